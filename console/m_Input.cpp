@@ -1,0 +1,4 @@
+#include "console/m_Input.h"
+
+TInput::TInput() = default;
+TInput::~TInput() = default;
