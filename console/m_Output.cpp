@@ -1,0 +1,1 @@
+#include "console/m_Output.h"

@@ -1,0 +1,84 @@
+// The ANSI screen writer for an 80 x 25 terminal on descriptor 1: a 1024-byte
+// output buffer sent at fixed flush points, a shadow screen of what went
+// through the character writer, the current attribute turned into SGR
+// sequences, a cursor model and scroll window, pipe-coded writes, raw mode,
+// and screen images saved from and drawn back out of the shadow screen.
+#pragma once
+
+#include <termios.h>
+
+#include "console/m_ConsoleTypes.h"
+#include "util/ShortString.h"
+
+// ANSI colour digit of each PC colour: character i + 1 belongs to PC colour i.
+extern const ShortString PcToAnsiDigit;  // "04261537"
+
+class TOutputLinux {
+ public:
+  static constexpr int kOutBufSize = 1024;
+
+  // Create: raw mode on descriptor 1, PC character set, screen cleared in
+  // attribute 7 with the cursor at (1, 1). While AActive is False nothing from
+  // the buffer reaches the terminal (raw mode and the character-set selection
+  // still happen).
+  explicit TOutputLinux(bool AActive);
+  // Destroy: flushes and sets back the terminal settings found at creation.
+  virtual ~TOutputLinux();
+
+  TOutputLinux(const TOutputLinux&) = delete;
+  TOutputLinux& operator=(const TOutputLinux&) = delete;
+
+  termios SavedTermios{};
+  bool RawIn = false;   // the found settings already had raw input
+  bool RawOut = false;  // the found settings already had raw output
+  char OutBuf[kOutBufSize] = {};  // OutBuf[0] is the first waiting byte
+  Word OutBufLen = 0;
+  Byte TextAttr = 0;
+  Byte WindowTop = 0;
+  Byte WindowBottom = 0;
+  Byte CursorX = 0;
+  Byte CursorY = 0;
+  Byte ScreenRows = 0;
+  TConsoleScreenRec Shadow{};  // cell (X, Y) is Shadow[Y][X]
+  bool Active = false;
+
+  // The SGR sequence that takes the terminal from TextAttr to Attr; empty when
+  // they are equal. Sends nothing.
+  ShortString AnsiColor(Byte Attr) const;
+  void FlushBuffer();
+  void AppendRaw(const ShortString& S);
+  void WriteDirect(const ShortString& S);  // one write now, past buffer and Active
+  void ChangeAttr(Byte Attr);
+  void PlaceCursor(Byte X, Byte Y);  // clamped to 1..80 x 1..25, then flushed
+  void ClearWindow();
+  void SetWindow(Byte X1, Byte Y1, Byte X2, Byte Y2, bool Home);
+  void SetScreenRows(Byte N);
+  void EraseLineEnd();
+  void PutChar(char C);
+  void PutString(const ShortString& S);
+  void PutLine(const ShortString& S);
+  void PutStringAt(Byte X, Byte Y, Byte Attr, const ShortString& S);
+  void PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const ShortString& S);
+  void PutPipe(const ShortString& S);
+  char CharAt(Byte X, Byte Y) const;  // #0 outside 1..80 x 1..50
+  Byte AttrAt(Byte X, Byte Y) const;  // 0 outside 1..80 x 1..50
+  void SetRawMode(bool Enable);
+
+  // Screen images.
+  void GetImage(Byte X1, Byte Y1, Byte X2, Byte Y2, TConsoleImageRec& Image);
+  void PutImage(const TConsoleImageRec& Image);
+  // Decodes Size bytes of compressed screen data and draws them with PutImage;
+  // Right, Left and Top are taken as bytes.
+  void UnpackScreen(const void* Data, LongInt Size, LongInt Right, LongInt Left, LongInt Top);
+  void ImagePutCharAt(TConsoleImageRec& Image, LongInt X, LongInt Y, Byte Attr, char Ch);
+  void ImagePutStringAt(TConsoleImageRec& Image, LongInt X, LongInt Y, Byte Attr,
+                        const ShortString& S);
+  void ImagePutChar(TConsoleImageRec& Image, Byte Attr, char Ch);
+  void ImagePutString(TConsoleImageRec& Image, Byte Attr, const ShortString& S);
+  void ImagePlaceCursor(TConsoleImageRec& Image, LongInt X, LongInt Y);
+  void ImageSetAttr(TConsoleImageRec& Image, Byte Attr);
+  void ImageClear(TConsoleImageRec& Image);
+  void CopyImage(const TConsoleImageRec& Source, TConsoleImageRec& Dest);
+  void ImagePutLine(const TConsoleLineRec& Line, TConsoleImageRec& Image, Word Y);
+  void PokeImageLine(const TConsoleImageRec& Image, Word Y);
+};
