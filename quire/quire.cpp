@@ -1,6 +1,14 @@
 #include "quire/quire.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+
+#include "console/zConsole.h"
+#include "util/RunTime.h"
+#include "util/ShortString.h"
+#include "util/zStrings.h"
 
 std::string BaseDir;
 std::string ScreenSuffix;
@@ -15,9 +23,92 @@ std::string MusicLibFile;
 void* MusicLibHandle = nullptr;
 std::string WorkDir;
 
+namespace {
+
+// The running executable's path; empty when the link cannot be read.
+std::string OwnPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+// Everything up to and including the last "/"; empty when there is none.
+std::string DirectoryPart(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void DeleteIfPresent(const std::string& path) {
+  if (!path.empty()) unlink(path.c_str());  // a missing file or a failed deletion is no matter
+}
+
+}  // namespace
+
 std::string WorkFile(const std::string& name) { return WorkDir + name; }
-void CreateWorkDir() {}
-void ProgramBody(int, char**) {}
-void ScanSwitches(int, char**) {}
-void ShowUsage() { std::exit(0); }
-void ExitProgram() {}
+
+void CreateWorkDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp && *tmp) ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string pattern = (base == "/" ? "" : base) + "/quire-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw EInOutError::FromErrno(errno);
+  RemoveDirOnExit(pattern);
+  WorkDir = pattern + "/";
+}
+
+void ScanSwitches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    ShortString arg = LowerStr(ShortString(argv[i] ? argv[i] : ""));
+    if (arg == "--ascii") {
+      ScreenSuffix = "_asc";
+    } else if (arg == "--silent") {
+      Silent = true;
+    } else if (arg == "--help" || arg == "/h" || arg == "-h" || arg == "help") {
+      ShowUsage();
+    }
+  }
+}
+
+void ShowUsage() {
+  WriteLine("[]  k e s t r e l   m a g a z i n e");
+  NewLine();
+  WriteLine("  use the following switches if you are having problem with music");
+  WriteLine("  or ansi graphics display.");
+  NewLine();
+  WriteLine("  --help, /h, -h  : this screen... obviously.");
+  WriteLine("  --silent        : no music for you :p");
+  WriteLine("  --ascii         : no special chars for you, only ascii chars");
+  NewLine();
+  WriteLine("  copper kettle bbs - copperkettle.example:2323");
+  NewLine();
+  Halt(0);
+}
+
+void ExitProgram() {
+  SetForeground(7);
+  ClearScreen();
+  // The exit screen is played here, at DisplaySpeed, once screen resources can be shown.
+  Delay(1000);
+  SetForeground(7);
+  ClearScreen();
+  // The music library is released here when music is playing, and the screen
+  // field markers emptied, once those exist.
+  DeleteIfPresent(MusicLibFile);
+  for (const char* name : {"music.mod", "articles.ans", "tutors.ans", "menu1.ans"}) {
+    DeleteIfPresent(WorkFile(name));
+  }
+}
+
+void ProgramBody(int argc, char** argv) {
+  ClearScreen();
+  SelectPcCharset();
+  BaseDir = AddSlash(DirectoryPart(OwnPath())).Str();
+  // The field editor's settings are set here, once the line editor exists.
+  ScanSwitches(argc, argv);
+  // Extracted files live in a directory of this run's own, never beside the
+  // executable or in the current directory, so two runs cannot clobber each other.
+  CreateWorkDir();
+  // Next come, once they exist: the music binding (unless Silent), the logo
+  // and its one-second pause, the main menu, and ExitProgram.
+}

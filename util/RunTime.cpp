@@ -1,15 +1,181 @@
 #include "util/RunTime.h"
 
-#include <cstdlib>
+#include <cxxabi.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
-void AddExitStep(ExitStep) {}
-void Halt(int code) { std::_Exit(code); }
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+#include "console/TermSupport.h"
+
+namespace {
+
+std::vector<ExitStep>& Steps() {
+  static std::vector<ExitStep> steps;
+  return steps;
+}
+
+// Precomputed for the signal handler, which may only use what is async-signal-safe.
+char g_cleanupDir[4096];
+
+void RemoveCleanupDir() {
+  if (g_cleanupDir[0] != '\0') RemoveDirTree(g_cleanupDir);
+  g_cleanupDir[0] = '\0';
+}
+
+void RunExitSteps() {
+  auto& steps = Steps();
+  while (!steps.empty()) {
+    // Taken off before it runs, so a step that ends the run itself is not run twice.
+    ExitStep step = steps.back();
+    steps.pop_back();
+    step();
+  }
+}
+
+void WriteAll(int fd, const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // a terminal or pipe that went away: nothing more to say
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+extern "C" void OnEndingSignal(int sig) {
+  TermSupportEnd();
+  if (g_cleanupDir[0] != '\0') RemoveDirTree(g_cleanupDir);
+  _exit(128 + sig);
+}
+
+[[noreturn]] void HaltWithError(const std::string& className, const std::string& message) {
+  RunExitSteps();
+  std::string line = className + ": " + message + "\n";
+  WriteAll(2, line.data(), line.size());
+  std::exit(217);
+}
+
+std::string TypeName(const std::exception& e) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+  std::string result = (status == 0 && name) ? name : typeid(e).name();
+  std::free(name);
+  return result;
+}
+
+}  // namespace
+
+void AddExitStep(ExitStep step) { Steps().push_back(step); }
+
+void Halt(int code) {
+  RunExitSteps();
+  std::exit(code);
+}
+
 void InputEnded() { Halt(0); }
-void RunTimeStart() {}
-void RemoveDirOnExit(const std::string&) {}
-void RemoveDirTree(const char*) {}
+
+void RunTimeStart() {
+  // A closed pipe or a vanished terminal must not end the run before its clean-up.
+  signal(SIGPIPE, SIG_IGN);
+
+  struct sigaction sa {};
+  sa.sa_handler = OnEndingSignal;
+  sigfillset(&sa.sa_mask);  // one ending signal at a time
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+
+  TermSupportStart(0, 1);
+  AddExitStep(TermSupportEnd);
+}
+
+void RemoveDirOnExit(const std::string& dir) {
+  if (dir.empty() || dir.size() >= sizeof g_cleanupDir) return;
+  // Filled in with the ending signals blocked, so a handler never sees half a path.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  std::memcpy(g_cleanupDir, dir.c_str(), dir.size() + 1);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  AddExitStep(RemoveCleanupDir);
+}
+
+void RemoveDirTree(const char* dir) {
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(dirent64) char buf[4096];
+    // Entries removed while the directory is being read may shift the rest:
+    // read it again from the start until a pass finds nothing left to remove.
+    for (int pass = 0; pass < 64; ++pass) {
+      bool removed = false;
+      lseek(fd, 0, SEEK_SET);
+      for (;;) {
+        ssize_t n = getdents64(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t off = 0; off < n;) {
+          auto* d = reinterpret_cast<dirent64*>(buf + off);
+          off += d->d_reclen;
+          const char* name = d->d_name;
+          if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+          if (unlinkat(fd, name, 0) == 0 || unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
+        }
+      }
+      if (!removed) break;
+    }
+    close(fd);
+  }
+  rmdir(dir);
+}
+
 int RunProgram(void (*body)(int, char**), int argc, char** argv) {
-  body(argc, argv);
+  try {
+    body(argc, argv);
+  } catch (const Exception& e) {
+    HaltWithError(e.ClassName(), e.what());
+  } catch (const std::exception& e) {
+    HaltWithError(TypeName(e), e.what());
+  } catch (...) {
+    HaltWithError("Exception", "unknown exception");
+  }
   Halt(0);
 }
-EInOutError EInOutError::FromErrno(int err) { return EInOutError(err, "I/O error"); }
+
+EInOutError EInOutError::FromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return EInOutError(2, "File not found");
+    case ENAMETOOLONG:
+    case ENOTDIR:
+      return EInOutError(3, "Path not found");
+    case EMFILE:
+    case ENFILE:
+      return EInOutError(4, "Too many open files");
+    case EACCES:
+    case EPERM:
+    case EEXIST:
+    case EISDIR:
+    case EROFS:
+    case ENOTEMPTY:
+      return EInOutError(5, "Access denied");
+    case EBADF:
+      return EInOutError(6, "Invalid file handle");
+    case EINTR:
+    case EIO:
+    case ENOSPC:
+    case EPIPE:
+    case EAGAIN:
+      return EInOutError(101, "Disk write error");
+    case ENOMEM:
+    case EFAULT:
+      return EInOutError(217, "Out of memory");
+    case EINVAL:
+      return EInOutError(218, "Invalid argument");
+    default:
+      return EInOutError(err, std::strerror(err));
+  }
+}
