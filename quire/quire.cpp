@@ -22,6 +22,8 @@ std::string ModuleFile;
 std::string MusicLibFile;
 void* MusicLibHandle = nullptr;
 std::string WorkDir;
+int ProgramArgc = 0;
+char** ProgramArgv = nullptr;
 
 namespace {
 
@@ -101,6 +103,8 @@ void ExitProgram() {
 }
 
 void ProgramBody(int argc, char** argv) {
+  ProgramArgc = argc;
+  ProgramArgv = argv;
   ClearScreen();
   SelectPcCharset();
   BaseDir = AddSlash(DirectoryPart(OwnPath())).Str();

@@ -22,6 +22,11 @@ extern std::string ModuleFile;    // the module file last written
 extern std::string MusicLibFile;  // the extracted music library; empty with --silent
 extern void* MusicLibHandle;      // the loaded music library, or null
 
+// The command line as the body got it; the screen player's "/" key reads
+// argument 2. Zero and null until the body runs.
+extern int ProgramArgc;
+extern char** ProgramArgv;
+
 // This run's private directory for extracted files (mode 0700, with a
 // trailing "/"), removed with everything in it on every way out, so that two
 // runs never share or clobber each other's files.
