@@ -1,0 +1,508 @@
+#include "tests/VtHarness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+namespace vt {
+
+namespace keys {
+std::string Alt(char c) { return std::string("\x1b") + c; }
+}  // namespace keys
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bytes >= 0x80 travel through the emulator as private-use code points, so
+// every CP437 byte comes back out of a cell exactly.
+constexpr uint32_t kByteBase = 0xE000;
+
+// ANSI colour n is PC colour kAnsiToPc[n].
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The upper half of code page 437, for readable screen dumps only.
+constexpr char32_t kCp437High[] =
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(sizeof(kCp437High) / sizeof(char32_t) == 129);
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int MsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void SetCloexec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+
+// Writes everything, waiting while the pty's input queue is full.
+void WriteAll(int fd, const char* data, size_t len) {
+  while (len > 0 && fd >= 0) {
+    ssize_t n = write(fd, data, len);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+void OutputToPty(const char* s, size_t len, void* user) {
+  WriteAll(*static_cast<int*>(user), s, len);
+}
+
+uint8_t PcColour(const VTermColor& c, bool isDefault, uint8_t fallback) {
+  if (isDefault || !VTERM_COLOR_IS_INDEXED(&c)) return fallback;
+  uint8_t idx = c.indexed.idx;
+  if (idx < 16) return static_cast<uint8_t>(kAnsiToPc[idx & 7] | (idx & 8));
+  return fallback;
+}
+
+}  // namespace
+
+std::string ExitStatus::Describe() const {
+  std::ostringstream s;
+  if (TimedOut)
+    s << "still running at the deadline (killed)";
+  else if (Exited)
+    s << "exit code " << Code;
+  else if (Signal)
+    s << "signal " << Signal << " (" << strsignal(Signal) << ")";
+  else
+    s << "not started";
+  return s.str();
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string TermiosDiff(const termios& before, const termios& after) {
+  std::ostringstream s;
+  s << std::hex;
+  auto flag = [&](const char* name, tcflag_t x, tcflag_t y) {
+    if (x != y) s << name << " 0x" << x << " -> 0x" << y << "; ";
+  };
+  flag("c_iflag", before.c_iflag, after.c_iflag);
+  flag("c_oflag", before.c_oflag, after.c_oflag);
+  flag("c_cflag", before.c_cflag, after.c_cflag);
+  flag("c_lflag", before.c_lflag, after.c_lflag);
+  flag("c_line", before.c_line, after.c_line);
+  for (size_t i = 0; i < NCCS; ++i)
+    if (before.c_cc[i] != after.c_cc[i])
+      s << "c_cc[" << std::dec << i << std::hex << "] 0x" << +before.c_cc[i] << " -> 0x"
+        << +after.c_cc[i] << "; ";
+  flag("ispeed", cfgetispeed(&before), cfgetispeed(&after));
+  flag("ospeed", cfgetospeed(&before), cfgetospeed(&after));
+  return s.str();
+}
+
+VtHarness::VtHarness() {
+  vt_ = vterm_new(kRows, kCols);
+  vterm_set_utf8(vt_, 1);
+  // The emulator's answers (the cursor-position report above all) go back
+  // to the child as if typed.
+  vterm_output_set_callback(vt_, OutputToPty, &master_);
+  vterm_screen_reset(vterm_obtain_screen(vt_), 1);
+}
+
+VtHarness::~VtHarness() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    Reap(0);
+  }
+  for (int fd : {master_, slave_, pipeRead_})
+    if (fd >= 0) close(fd);
+  master_ = -1;
+  vterm_free(vt_);
+  if (!tmpDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tmpDir_, ec);
+  }
+}
+
+bool VtHarness::Start(const std::string& program, std::vector<std::string> args) {
+  RunOptions options;
+  options.Args = std::move(args);
+  return Start(program, options);
+}
+
+bool VtHarness::Start(const std::string& program, const RunOptions& options) {
+  if (pid_ > 0) {
+    ADD_FAILURE() << "VtHarness::Start called twice";
+    return false;
+  }
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quire-e2e-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "mkdtemp " << pattern << ": " << strerror(errno);
+    return false;
+  }
+  tmpDir_ = pattern;
+
+  winsize ws{};
+  ws.ws_row = kRows;
+  ws.ws_col = kCols;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+    ADD_FAILURE() << "openpty: " << strerror(errno);
+    return false;
+  }
+  SetCloexec(master_);
+  SetCloexec(slave_);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  tcgetattr(slave_, &before_);
+
+  int pipeWrite = -1;
+  if (options.StdoutToPipe) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << strerror(errno);
+      return false;
+    }
+    pipeRead_ = p[0];
+    pipeWrite = p[1];
+  }
+
+  // Everything the child needs is built before fork.
+  std::vector<std::string> env = options.Env;
+  env.push_back("TMPDIR=" + tmpDir_);
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    bool given = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+      return e.rfind(std::string(name) + "=", 0) == 0;
+    });
+    if (value && !given) env.push_back(std::string(name) + "=" + value);
+  }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : options.Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const std::string workDir = options.WorkDir.empty() ? tmpDir_ : options.WorkDir;
+
+  pid_ = fork();
+  if (pid_ < 0) {
+    ADD_FAILURE() << "fork: " << strerror(errno);
+    return false;
+  }
+  if (pid_ == 0) {
+    // Child: the pty becomes its controlling terminal and its stdio.
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(pipeWrite >= 0 ? pipeWrite : slave_, 1);
+    dup2(slave_, 2);
+    // Ignored or blocked signals would survive exec and hide what the
+    // program does with them.
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pipeWrite >= 0) close(pipeWrite);
+  return true;
+}
+
+void VtHarness::Feed(const char* data, size_t len) {
+  raw_.append(data, len);
+  std::string text;
+  text.reserve(len * 3);
+  for (size_t i = 0; i < len; ++i) {
+    auto b = static_cast<unsigned char>(data[i]);
+    if (b < 0x80)
+      text += static_cast<char>(b);
+    else
+      AppendUtf8(text, kByteBase + b);
+  }
+  vterm_input_write(vt_, text.data(), text.size());
+}
+
+bool VtHarness::Pump(int timeoutMs) {
+  bool got = false;
+  int wait = timeoutMs;
+  // Bounded so a child that never stops writing cannot hold us here.
+  for (size_t total = 0; total < (1u << 20);) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (master_ >= 0) fds[n++] = {master_, POLLIN, 0};
+    if (pipeRead_ >= 0) fds[n++] = {pipeRead_, POLLIN, 0};
+    if (n == 0) break;
+    int r = poll(fds, n, wait);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    bool any = false;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[65536];
+      ssize_t len = read(fds[i].fd, buf, sizeof buf);
+      if (len > 0) {
+        any = true;
+        total += static_cast<size_t>(len);
+        if (fds[i].fd == master_)
+          Feed(buf, static_cast<size_t>(len));
+        else
+          pipe_.append(buf, static_cast<size_t>(len));
+      } else if (len == 0 || (errno != EAGAIN && errno != EINTR)) {
+        if (fds[i].fd != pipeRead_) return got;  // the line is gone: don't spin on POLLHUP
+        close(pipeRead_);
+        pipeRead_ = -1;
+        any = true;
+      }
+    }
+    if (!any) break;
+    got = true;
+    wait = 0;
+  }
+  return got;
+}
+
+bool VtHarness::Reap(int options) {
+  if (reaped_) return true;
+  if (pid_ <= 0) return false;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, options);
+    if (r == pid_) {
+      reaped_ = true;
+      waitStatus_ = status;
+      return true;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+bool VtHarness::Running() { return pid_ > 0 && !Reap(WNOHANG); }
+
+void VtHarness::Drain() {
+  // The pty hands bytes over asynchronously: after the child is gone, read
+  // until the line has been quiet for a moment.
+  while (Pump(100)) {
+  }
+}
+
+bool VtHarness::WaitUntil(const std::function<bool()>& pred, const std::string& what,
+                          int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (pred()) return true;
+    if (!Running()) {
+      Drain();
+      if (pred()) return true;
+      ADD_FAILURE() << "The program ended (" << ReapedStatus().Describe() << ") before " << what
+                    << "\n"
+                    << Dump();
+      return false;
+    }
+    int left = MsLeft(deadline);
+    if (left == 0) {
+      ADD_FAILURE() << "Timed out waiting for " << what << "\n" << Dump();
+      return false;
+    }
+    Pump(std::min(left, 100));
+  }
+}
+
+bool VtHarness::WaitForText(std::string_view text, int timeoutMs) {
+  return WaitUntil([&] { return ScreenContains(text); },
+                   "\"" + std::string(text) + "\" on the screen", timeoutMs);
+}
+
+bool VtHarness::WaitForRowText(int row, std::string_view text, int timeoutMs) {
+  return WaitUntil([&] { return RowText(row).find(text) != std::string::npos; },
+                   "\"" + std::string(text) + "\" on row " + std::to_string(row), timeoutMs);
+}
+
+bool VtHarness::WaitForRawOutput(std::string_view bytes, int timeoutMs) {
+  return WaitUntil([&] { return raw_.find(bytes) != std::string::npos; },
+                   "bytes \"" + std::string(bytes) + "\" in the output", timeoutMs);
+}
+
+uint8_t VtHarness::CharAt(int col, int row) const {
+  if (col < 1 || col > kCols || row < 1 || row > kRows) return ' ';
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
+  uint32_t cp = cell.chars[0];
+  if (cp == 0) return ' ';  // never written
+  if (cp < 0x80) return static_cast<uint8_t>(cp);
+  if (cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF) return static_cast<uint8_t>(cp - kByteBase);
+  return '?';
+}
+
+uint8_t VtHarness::AttrAt(int col, int row) const {
+  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
+  uint8_t fg = PcColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), 7);
+  uint8_t bg = PcColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), 0) & 7;
+  if (cell.attrs.bold) fg |= 8;
+  uint8_t attr = static_cast<uint8_t>(fg | (bg << 4));
+  if (cell.attrs.blink) attr |= 0x80;
+  return attr;
+}
+
+std::string VtHarness::RowText(int row) const {
+  std::string s;
+  for (int col = 1; col <= kCols; ++col) s += static_cast<char>(CharAt(col, row));
+  return s;
+}
+
+bool VtHarness::ScreenContains(std::string_view text) const {
+  for (int row = 1; row <= kRows; ++row)
+    if (RowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+int VtHarness::CursorCol() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int VtHarness::CursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+std::string VtHarness::Dump() const {
+  std::string out = "Screen (cursor at column " + std::to_string(CursorCol()) + ", row " +
+                    std::to_string(CursorRow()) + "):\n";
+  for (int row = 1; row <= kRows; ++row) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d|", row);
+    out += label;
+    for (int col = 1; col <= kCols; ++col) {
+      uint8_t c = CharAt(col, row);
+      if (c >= 0x80)
+        AppendUtf8(out, kCp437High[c - 0x80]);
+      else
+        out += static_cast<char>(c < 0x20 || c == 0x7F ? '.' : c);
+    }
+    out += "|\n";
+  }
+  return out;
+}
+
+void VtHarness::Send(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size() && master_ >= 0) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      Pump(10);  // the child may be waiting for us to read before it reads
+    } else if (!(n < 0 && errno == EINTR)) {
+      ADD_FAILURE() << "write to the pty: " << strerror(errno);
+      return;
+    }
+  }
+}
+
+void VtHarness::HangUp() {
+  Pump(0);
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+void VtHarness::SendSignal(int sig) {
+  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+ExitStatus VtHarness::WaitExit(int timeoutMs) {
+  ExitStatus status;
+  if (pid_ <= 0) return status;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!Reap(WNOHANG)) {
+    int left = MsLeft(deadline);
+    if (left == 0) {
+      ADD_FAILURE() << "The program did not end within " << timeoutMs << " ms\n" << Dump();
+      kill(pid_, SIGKILL);
+      Reap(0);
+      status.TimedOut = true;
+      return status;
+    }
+    Pump(std::min(left, 50));
+  }
+  Drain();
+  return ReapedStatus();
+}
+
+ExitStatus VtHarness::ReapedStatus() const {
+  ExitStatus status;
+  status.Exited = WIFEXITED(waitStatus_);
+  status.Code = status.Exited ? WEXITSTATUS(waitStatus_) : -1;
+  status.Signal = WIFSIGNALED(waitStatus_) ? WTERMSIG(waitStatus_) : 0;
+  return status;
+}
+
+bool VtHarness::ReadTermios(termios& out) const {
+  return slave_ >= 0 && tcgetattr(slave_, &out) == 0;
+}
+
+bool VtHarness::TermiosIsRaw() const {
+  termios t{};
+  if (!ReadTermios(t)) return false;
+  return (t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (t.c_oflag & OPOST) == 0 &&
+         (t.c_iflag & (ICRNL | IXON)) == 0;
+}
+
+size_t VtHarness::CountInRawOutput(std::string_view bytes) const {
+  if (bytes.empty()) return 0;
+  size_t count = 0;
+  for (size_t at = raw_.find(bytes); at != std::string::npos; at = raw_.find(bytes, at + bytes.size()))
+    ++count;
+  return count;
+}
+
+std::vector<std::string> VtHarness::TmpDirEntries() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(tmpDir_, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace vt

@@ -1,0 +1,146 @@
+// Runs a program in a pseudo-terminal and reads its screen back through an
+// independent terminal emulator, so end-to-end tests see what a user sees.
+#pragma once
+
+#include <termios.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+
+namespace vt {
+
+// Keys as the Linux console sends them (not xterm's codes).
+namespace keys {
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view Home = "\x1b[1~";
+inline constexpr std::string_view Insert = "\x1b[2~";
+inline constexpr std::string_view Delete = "\x1b[3~";
+inline constexpr std::string_view End = "\x1b[4~";
+inline constexpr std::string_view PgUp = "\x1b[5~";
+inline constexpr std::string_view PgDn = "\x1b[6~";
+inline constexpr std::string_view F1 = "\x1b[[A";
+inline constexpr std::string_view F2 = "\x1b[[B";
+inline constexpr std::string_view F3 = "\x1b[[C";
+inline constexpr std::string_view F4 = "\x1b[[D";
+inline constexpr std::string_view F5 = "\x1b[[E";
+inline constexpr std::string_view F6 = "\x1b[17~";
+inline constexpr std::string_view F7 = "\x1b[18~";
+inline constexpr std::string_view F8 = "\x1b[19~";
+inline constexpr std::string_view F9 = "\x1b[20~";
+inline constexpr std::string_view F10 = "\x1b[21~";
+inline constexpr std::string_view F11 = "\x1b[23~";
+inline constexpr std::string_view F12 = "\x1b[24~";
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view Esc = "\x1b";
+inline constexpr std::string_view Tab = "\t";
+inline constexpr std::string_view Backspace = "\x7f";
+inline constexpr std::string_view CtrlC = "\x03";
+// Alt+letter is ESC followed by the letter.
+std::string Alt(char c);
+}  // namespace keys
+
+inline constexpr int kCols = 80;
+inline constexpr int kRows = 25;
+inline constexpr int kDefaultTimeoutMs = 10000;
+
+struct ExitStatus {
+  bool Exited = false;    // ended by exit(); Code is valid
+  int Code = -1;
+  int Signal = 0;         // ended by this signal
+  bool TimedOut = false;  // still running at the deadline; it was killed
+  std::string Describe() const;
+};
+
+struct RunOptions {
+  std::vector<std::string> Args;                // argv[1..]
+  std::vector<std::string> Env = {"TERM=linux"};  // TMPDIR is always added
+  std::string WorkDir;                          // empty: the run's fresh TMPDIR
+  bool StdoutToPipe = false;                    // stdout a pipe; stdin and stderr stay on the pty
+};
+
+bool SameTermios(const termios& a, const termios& b);
+std::string TermiosDiff(const termios& before, const termios& after);
+
+class VtHarness {
+ public:
+  VtHarness();
+  ~VtHarness();
+  VtHarness(const VtHarness&) = delete;
+  VtHarness& operator=(const VtHarness&) = delete;
+
+  // Starts Program (a path) with argv[0] = Program. Returns false (and fails
+  // the test) when the pseudo-terminal or the process cannot be created.
+  bool Start(const std::string& program, const RunOptions& options = {});
+  bool Start(const std::string& program, std::vector<std::string> args);
+
+  // Reads what the child wrote, waiting at most TimeoutMs for the first byte.
+  // Returns whether anything arrived.
+  bool Pump(int timeoutMs = 0);
+
+  // Pumps until Pred holds. On timeout (or when the child has ended and
+  // Pred still fails) the test fails with What and a screen dump.
+  bool WaitUntil(const std::function<bool()>& pred, const std::string& what,
+                 int timeoutMs = kDefaultTimeoutMs);
+  bool WaitForText(std::string_view text, int timeoutMs = kDefaultTimeoutMs);
+  bool WaitForRowText(int row, std::string_view text, int timeoutMs = kDefaultTimeoutMs);
+  bool WaitForRawOutput(std::string_view bytes, int timeoutMs = kDefaultTimeoutMs);
+
+  // The screen, 1-based (column, row). Characters are CP437 bytes.
+  uint8_t CharAt(int col, int row) const;
+  uint8_t AttrAt(int col, int row) const;
+  std::string RowText(int row) const;  // all 80 cells
+  bool ScreenContains(std::string_view text) const;
+  int CursorCol() const;
+  int CursorRow() const;
+  std::string Dump() const;
+
+  void Send(std::string_view bytes);
+  void HangUp();  // closes our side of the pty: the child's terminal hangs up
+  void SendSignal(int sig);
+  ExitStatus WaitExit(int timeoutMs = kDefaultTimeoutMs);
+  bool Running();
+
+  // Terminal settings of the pty as they were before the child started, and
+  // as they are now (readable after the child is gone; false after HangUp).
+  const termios& TermiosBefore() const { return before_; }
+  bool ReadTermios(termios& out) const;
+  // True when the settings are raw as the console sets them.
+  bool TermiosIsRaw() const;
+
+  const std::string& RawOutput() const { return raw_; }   // every byte written to the pty
+  const std::string& PipeOutput() const { return pipe_; }  // stdout with StdoutToPipe
+  size_t CountInRawOutput(std::string_view bytes) const;
+
+  const std::string& TmpDir() const { return tmpDir_; }
+  std::vector<std::string> TmpDirEntries() const;  // names, sorted
+  pid_t Pid() const { return pid_; }
+
+ private:
+  void Feed(const char* data, size_t len);
+  bool Reap(int options);
+  void Drain();
+  ExitStatus ReapedStatus() const;
+
+  VTerm* vt_ = nullptr;
+  int master_ = -1;
+  int slave_ = -1;
+  int pipeRead_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int waitStatus_ = 0;
+  termios before_{};
+  std::string raw_;
+  std::string pipe_;
+  std::string tmpDir_;
+};
+
+}  // namespace vt
