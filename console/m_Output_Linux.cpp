@@ -1,38 +1,454 @@
 #include "console/m_Output_Linux.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "util/zStrings.h"
+
 const ShortString PcToAnsiDigit("04261537");
 
-TOutputLinux::TOutputLinux(bool AActive) : Active(AActive) {}
-TOutputLinux::~TOutputLinux() {}
-ShortString TOutputLinux::AnsiColor(Byte) const { return {}; }
-void TOutputLinux::FlushBuffer() {}
-void TOutputLinux::AppendRaw(const ShortString&) {}
-void TOutputLinux::WriteDirect(const ShortString&) {}
-void TOutputLinux::ChangeAttr(Byte) {}
-void TOutputLinux::PlaceCursor(Byte, Byte) {}
-void TOutputLinux::ClearWindow() {}
-void TOutputLinux::SetWindow(Byte, Byte, Byte, Byte, bool) {}
-void TOutputLinux::SetScreenRows(Byte) {}
-void TOutputLinux::EraseLineEnd() {}
-void TOutputLinux::PutChar(char) {}
-void TOutputLinux::PutString(const ShortString&) {}
-void TOutputLinux::PutLine(const ShortString&) {}
-void TOutputLinux::PutStringAt(Byte, Byte, Byte, const ShortString&) {}
-void TOutputLinux::PutPipeAt(Byte, Byte, Byte, LongInt, const ShortString&) {}
-void TOutputLinux::PutPipe(const ShortString&) {}
-char TOutputLinux::CharAt(Byte, Byte) const { return 0; }
-Byte TOutputLinux::AttrAt(Byte, Byte) const { return 0; }
-void TOutputLinux::SetRawMode(bool) {}
-void TOutputLinux::GetImage(Byte, Byte, Byte, Byte, TConsoleImageRec&) {}
-void TOutputLinux::PutImage(const TConsoleImageRec&) {}
-void TOutputLinux::UnpackScreen(const void*, LongInt, LongInt, LongInt, LongInt) {}
-void TOutputLinux::ImagePutCharAt(TConsoleImageRec&, LongInt, LongInt, Byte, char) {}
-void TOutputLinux::ImagePutStringAt(TConsoleImageRec&, LongInt, LongInt, Byte, const ShortString&) {}
-void TOutputLinux::ImagePutChar(TConsoleImageRec&, Byte, char) {}
-void TOutputLinux::ImagePutString(TConsoleImageRec&, Byte, const ShortString&) {}
-void TOutputLinux::ImagePlaceCursor(TConsoleImageRec&, LongInt, LongInt) {}
-void TOutputLinux::ImageSetAttr(TConsoleImageRec&, Byte) {}
-void TOutputLinux::ImageClear(TConsoleImageRec&) {}
-void TOutputLinux::CopyImage(const TConsoleImageRec&, TConsoleImageRec&) {}
-void TOutputLinux::ImagePutLine(const TConsoleLineRec&, TConsoleImageRec&, Word) {}
-void TOutputLinux::PokeImageLine(const TConsoleImageRec&, Word) {}
+namespace {
+
+constexpr char kEsc = '\x1b';
+// The same digits as PcToAnsiDigit, but constant-initialised, so colours can be
+// computed even before dynamic initialisation has reached that string.
+constexpr char kAnsiDigit[] = "04261537";
+
+// Sends everything or drops the rest: a terminal that is gone (EIO, EPIPE) or
+// any other failure just loses the bytes. Interrupted and short writes go on
+// with what is left, so a signal cannot tear a sequence apart.
+void WriteAll(const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(STDOUT_FILENO, p, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (done == 0) return;
+    p += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+void AppendByte(TOutputLinux& out, char c) {
+  out.OutBuf[out.OutBufLen] = c;
+  ++out.OutBufLen;
+  if (out.OutBufLen >= TOutputLinux::kOutBufSize) out.FlushBuffer();
+}
+
+ShortString Num(int n) { return IntToText(n); }
+
+// The part of columns [first, last] that lies on the 80-column shadow and
+// whose offset from `first` still fits a row of image cells.
+struct Span {
+  int from;
+  int to;  // inclusive; from > to means empty
+};
+
+Span Clip(int first, int last, int limit) {
+  return {std::max(first, 1), std::min({last, limit, first + limit - 1})};
+}
+
+bool InShadow(int x, int y) { return x >= 1 && x <= kConsoleCols && y >= 1 && y <= kConsoleLines; }
+
+void FillShadowRow(TConsoleLineRec& row, Byte attr) {
+  for (TCharInfo& cell : row.Cell) cell = {attr, ' '};
+}
+
+}  // namespace
+
+TOutputLinux::TOutputLinux(bool AActive) {
+  SetRawMode(true);
+  Active = AActive;
+  OutBufLen = 0;
+  TextAttr = 7;
+  WindowTop = 1;
+  WindowBottom = 25;
+  ScreenRows = 25;
+  WriteDirect(ShortString("\x1b(U\x1b[0m"));
+  ClearWindow();
+}
+
+TOutputLinux::~TOutputLinux() {
+  FlushBuffer();
+  SetRawMode(false);
+}
+
+ShortString TOutputLinux::AnsiColor(Byte Attr) const {
+  if (Attr == TextAttr) return {};
+  const int fg = Attr & 15;
+  const int bg = Attr >> 4;
+  int ofg = TextAttr & 15;
+  int obg = TextAttr >> 4;
+  ShortString params;
+  auto add = [&params](const ShortString& item) {
+    if (!params.Empty()) params += ';';
+    params += item;
+  };
+  if (ofg != 7 || fg == 7 || (ofg > 7 && fg < 8) || (obg > 7 && bg < 8)) {
+    params = "0";
+    ofg = 7;
+    obg = 0;
+  }
+  if (fg > 7 && ofg < 8) {
+    add("1");
+    ofg |= 8;
+  }
+  if ((bg & 8) != (obg & 8)) {
+    add("5");
+    obg |= 8;
+  }
+  if (fg != ofg) add(ShortString('3') + kAnsiDigit[fg & 7]);
+  if (bg != obg) add(ShortString('4') + kAnsiDigit[bg & 7]);
+  return ShortString(kEsc) + "[" + params + "m";
+}
+
+void TOutputLinux::FlushBuffer() {
+  if (OutBufLen == 0) return;
+  if (Active) WriteAll(OutBuf, OutBufLen);
+  OutBufLen = 0;
+}
+
+void TOutputLinux::AppendRaw(const ShortString& S) {
+  for (int i = 1; i <= S.Length(); ++i) AppendByte(*this, S[i]);
+}
+
+void TOutputLinux::WriteDirect(const ShortString& S) {
+  WriteAll(reinterpret_cast<const char*>(S.Bytes()), static_cast<size_t>(S.Length()));
+}
+
+void TOutputLinux::ChangeAttr(Byte Attr) {
+  if (Attr == TextAttr) return;
+  AppendRaw(AnsiColor(Attr));
+  TextAttr = Attr;
+}
+
+void TOutputLinux::PlaceCursor(Byte X, Byte Y) {
+  // Fixed bounds: the model is 80 x 25 whatever the window says.
+  X = std::clamp<Byte>(X, 1, 80);
+  Y = std::clamp<Byte>(Y, 1, 25);
+  AppendRaw(ShortString(kEsc) + "[" + Num(Y) + ";" + Num(X) + "H");
+  FlushBuffer();
+  CursorX = X;
+  CursorY = Y;
+}
+
+void TOutputLinux::ClearWindow() {
+  FlushBuffer();
+  if (WindowTop == 1 && WindowBottom == 25) {
+    AppendRaw(ShortString(kEsc) + "[2J");
+    for (TConsoleLineRec& row : Shadow.Line) FillShadowRow(row, TextAttr);
+  } else {
+    for (int y = WindowTop; y <= WindowBottom; ++y) {
+      AppendRaw(ShortString(kEsc) + "[" + Num(y) + ";1H" + kEsc + "[K");
+      if (y >= 1 && y <= kConsoleLines) FillShadowRow(Shadow[y], TextAttr);
+    }
+  }
+  PlaceCursor(1, WindowTop);
+}
+
+void TOutputLinux::SetWindow(Byte /*X1*/, Byte Y1, Byte /*X2*/, Byte Y2, bool Home) {
+  WindowTop = Y1;
+  WindowBottom = Y2;
+  AppendRaw(ShortString(kEsc) + "[" + Num(Y1) + ";" + Num(Y2) + "r");
+  if (Home || CursorY < Y1 || CursorY > Y2) PlaceCursor(1, Y1);
+}
+
+void TOutputLinux::SetScreenRows(Byte N) {
+  WindowBottom = N;
+  ScreenRows = N;
+  FlushBuffer();
+  WriteDirect(ShortString(kEsc) + "[8;" + Num(N) + ";80t");
+  SetWindow(1, 1, 80, N, false);
+}
+
+void TOutputLinux::EraseLineEnd() { AppendRaw(ShortString(kEsc) + "[K"); }
+
+void TOutputLinux::PutChar(char C) {
+  AppendByte(*this, C);
+  switch (C) {
+    case '\b':
+      if (CursorX > 1) --CursorX;
+      break;
+    case '\r':
+      CursorX = 1;
+      break;
+    case '\n':
+      if (CursorY < WindowBottom) ++CursorY;
+      FlushBuffer();
+      break;
+    default:
+      // Every other byte is a cell, escape bytes included: the shadow mirrors
+      // what was sent, not what the terminal made of it.
+      if (InShadow(CursorX, CursorY)) Shadow[CursorY][CursorX] = {TextAttr, C};
+      if (CursorX < 80) {
+        ++CursorX;
+      } else {
+        CursorX = 1;
+        if (CursorY < WindowBottom) ++CursorY;
+        FlushBuffer();
+      }
+      break;
+  }
+}
+
+void TOutputLinux::PutString(const ShortString& S) {
+  for (int i = 1; i <= S.Length(); ++i) PutChar(S[i]);
+  FlushBuffer();
+}
+
+void TOutputLinux::PutLine(const ShortString& S) {
+  // Built as one short string: a text near 255 characters loses its line end.
+  const ShortString line = S + "\r\n";
+  for (int i = 1; i <= line.Length(); ++i) PutChar(line[i]);
+}
+
+void TOutputLinux::PutStringAt(Byte X, Byte Y, Byte Attr, const ShortString& S) {
+  const Byte attr = TextAttr;
+  const Byte x = CursorX;
+  const Byte y = CursorY;
+  PlaceCursor(X, Y);
+  ChangeAttr(Attr);
+  PutString(S);
+  ChangeAttr(attr);
+  PlaceCursor(x, y);
+}
+
+namespace {
+
+// A pipe code's colour change: 0..15 set the foreground (blink cleared), from
+// 16 on the high nibble becomes (v - 16) mod 16 with the foreground kept.
+Byte PipeAttr(Byte current, int v) {
+  if (v < 16) return static_cast<Byte>(v + (current & 0x70));
+  return static_cast<Byte>(((v - 16) * 16 + (current & 15)) & 0xFF);
+}
+
+// The up to two characters after the "|" at position i, and their value as a byte.
+struct PipePair {
+  ShortString text;
+  int value;
+};
+
+PipePair PairAfter(const ShortString& s, int i) {
+  PipePair p{Copy(s, i + 1, 2), 0};
+  p.value = TextToInt(p.text) & 0xFF;
+  return p;
+}
+
+}  // namespace
+
+void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const ShortString& S) {
+  const Byte attr = TextAttr;
+  const Byte x = CursorX;
+  const Byte y = CursorY;
+  PlaceCursor(X, Y);
+  ChangeAttr(Attr);
+  int i = 1;
+  while (i <= S.Length()) {
+    if (S[i] == '|') {
+      const PipePair p = PairAfter(S, i);
+      if (p.text == "00" || p.value != 0) {
+        i += 2;
+        ChangeAttr(PipeAttr(TextAttr, p.value));
+      } else {
+        AppendByte(*this, '|');
+        --Pad;
+      }
+    } else {
+      AppendByte(*this, S[i]);
+      --Pad;
+    }
+    if (Pad == 0) break;
+    ++i;
+  }
+  if (Pad > 1) AppendRaw(RepeatChar(' ', static_cast<uint8_t>(Pad & 0xFF)));
+  ChangeAttr(attr);
+  PlaceCursor(x, y);
+}
+
+void TOutputLinux::PutPipe(const ShortString& S) {
+  int i = 1;
+  while (i <= S.Length()) {
+    if (S[i] == '|') {
+      const PipePair p = PairAfter(S, i);
+      const char first = p.text[1];
+      if (p.text == "00" || (p.value >= 1 && p.value <= 23 && first != '&' && first != '$')) {
+        ChangeAttr(PipeAttr(TextAttr, p.value));
+        i += 2;
+      } else {
+        PutChar('|');
+      }
+    } else {
+      PutChar(S[i]);
+    }
+    ++i;
+  }
+  FlushBuffer();
+}
+
+char TOutputLinux::CharAt(Byte X, Byte Y) const { return InShadow(X, Y) ? Shadow[Y][X].Ch : '\0'; }
+
+Byte TOutputLinux::AttrAt(Byte X, Byte Y) const { return InShadow(X, Y) ? Shadow[Y][X].Attr : 0; }
+
+void TOutputLinux::SetRawMode(bool Enable) {
+  if (Enable) {
+    termios t{};
+    if (::tcgetattr(STDOUT_FILENO, &t) != 0) return;  // not a terminal: nothing changes
+    RawIn = (t.c_iflag & (IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON)) == 0 &&
+            (t.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN)) == 0;
+    RawOut = (t.c_oflag & OPOST) == 0 && (t.c_cflag & (CSIZE | PARENB)) == CS8;
+    SavedTermios = t;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &t);
+  } else {
+    // Settings never read (output was no terminal) must not be applied to a
+    // terminal that has appeared on descriptor 1 since: all zero would hang it up.
+    static const termios kNone{};
+    if (std::memcmp(&SavedTermios, &kNone, sizeof kNone) == 0) return;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &SavedTermios);
+  }
+}
+
+// Screen images.
+
+void TOutputLinux::GetImage(Byte X1, Byte Y1, Byte X2, Byte Y2, TConsoleImageRec& Image) {
+  Image = TConsoleImageRec{};
+  const Span cols = Clip(X1, X2, kConsoleCols);
+  const Span rows = Clip(Y1, Y2, kConsoleLines);
+  if (cols.from <= cols.to) {
+    const size_t n = static_cast<size_t>(cols.to - cols.from + 1);
+    for (int y = rows.from; y <= rows.to; ++y)
+      std::memcpy(&Image.Cells[y - Y1 + 1][cols.from - X1 + 1], &Shadow[y][cols.from],
+                  n * sizeof(TCharInfo));
+  }
+  Image.SavedX = CursorX;
+  Image.SavedY = CursorY;
+  Image.SavedAttr = TextAttr;
+  Image.X1 = X1;
+  Image.X2 = X2;
+  Image.Y1 = Y1;
+  Image.Y2 = Y2;
+}
+
+void TOutputLinux::PutImage(const TConsoleImageRec& Image) {
+  const Span cols = Clip(Image.X1, Image.X2, kConsoleCols);
+  const Span rows = Clip(Image.Y1, Image.Y2, kConsoleLines);
+  if (cols.from <= cols.to) {
+    const int c0 = cols.from - Image.X1 + 1;
+    const size_t n = static_cast<size_t>(cols.to - cols.from + 1);
+    for (int y = rows.from; y <= rows.to; ++y) {
+      const TConsoleLineRec& src = Image.Cells[y - Image.Y1 + 1];
+      PlaceCursor(Image.X1, static_cast<Byte>(y));
+      std::memcpy(&Shadow[y][cols.from], &src[c0], n * sizeof(TCharInfo));
+      // Raw bytes: the cursor model stays put until the final placement.
+      for (size_t k = 0; k < n; ++k) {
+        const TCharInfo& cell = src[c0 + static_cast<int>(k)];
+        ChangeAttr(cell.Attr);
+        AppendByte(*this, cell.Ch);
+      }
+    }
+  }
+  ChangeAttr(Image.SavedAttr);
+  PlaceCursor(Image.SavedX, Image.SavedY);
+}
+
+void TOutputLinux::UnpackScreen(const void* Data, LongInt Size, LongInt Right, LongInt Left, LongInt Top) {
+  const auto* data = static_cast<const Byte*>(Data);
+  const int size = std::clamp<LongInt>(Size, 0, 65535);
+  TConsoleImageRec image{};
+  int x = 1;
+  int y = 1;
+  Byte a = 7;
+  auto cells = [&](int count, char ch) {
+    for (int k = 0; k < count; ++k, ++x)
+      if (InShadow(x, y)) image.Cells[y][x] = {a, ch};
+  };
+  for (int i = 0; i < size; ++i) {
+    const Byte b = data[i];
+    if (b <= 15) {
+      a = static_cast<Byte>(b + (a & 0x70));
+    } else if (b <= 23) {
+      a = static_cast<Byte>((b - 16) * 16 + (a & 15));
+    } else if (b == 24) {
+      ++y;
+      x = 1;
+    } else if (b == 25) {
+      if (i + 1 >= size) break;
+      cells(data[i + 1] + 1, ' ');
+      i += 1;
+    } else if (b == 26) {
+      if (i + 2 >= size) break;
+      cells(data[i + 1] + 1, static_cast<char>(data[i + 2]));
+      i += 2;
+    } else if (b >= 32) {
+      cells(1, static_cast<char>(b));
+    }
+  }
+  if (y > ScreenRows) y = ScreenRows;
+  image.SavedX = static_cast<Byte>(x);
+  image.SavedY = static_cast<Byte>(y);
+  image.SavedAttr = a;
+  image.X1 = static_cast<Byte>(Left);
+  image.X2 = static_cast<Byte>(Right);
+  image.Y1 = static_cast<Byte>(Top);
+  image.Y2 = static_cast<Byte>(y);
+  PutImage(image);
+}
+
+void TOutputLinux::ImagePutCharAt(TConsoleImageRec& Image, LongInt X, LongInt Y, Byte Attr, char Ch) {
+  if (X >= 1 && X <= kConsoleCols && Y >= 1 && Y <= kConsoleLines) Image.Cells[Y][X] = {Attr, Ch};
+  Image.SavedX = static_cast<Byte>(X + 1);
+  Image.SavedY = static_cast<Byte>(Y);
+  Image.SavedAttr = Attr;
+}
+
+void TOutputLinux::ImagePutStringAt(TConsoleImageRec& Image, LongInt X, LongInt Y, Byte Attr,
+                                    const ShortString& S) {
+  for (int i = 1; i <= S.Length(); ++i) ImagePutCharAt(Image, X + i, Y, Attr, S[i]);
+}
+
+void TOutputLinux::ImagePutChar(TConsoleImageRec& Image, Byte Attr, char Ch) {
+  ImagePutCharAt(Image, Image.SavedX, Image.SavedY, Attr, Ch);
+}
+
+void TOutputLinux::ImagePutString(TConsoleImageRec& Image, Byte Attr, const ShortString& S) {
+  for (int i = 1; i <= S.Length(); ++i) ImagePutChar(Image, Attr, S[i]);
+}
+
+void TOutputLinux::ImagePlaceCursor(TConsoleImageRec& Image, LongInt X, LongInt Y) {
+  Image.SavedX = static_cast<Byte>(X);
+  Image.SavedY = static_cast<Byte>(Y);
+}
+
+void TOutputLinux::ImageSetAttr(TConsoleImageRec& Image, Byte Attr) { Image.SavedAttr = Attr; }
+
+void TOutputLinux::ImageClear(TConsoleImageRec& Image) {
+  Image = TConsoleImageRec{};
+  // The shadow takes the blanks, not the image; the terminal is not told.
+  for (TConsoleLineRec& row : Shadow.Line) FillShadowRow(row, TextAttr);
+  Image.SavedX = 1;
+  Image.SavedY = 1;
+  Image.SavedAttr = 7;
+  Image.X1 = 1;
+  Image.X2 = 80;
+  Image.Y1 = 1;
+  Image.Y2 = 25;
+}
+
+void TOutputLinux::CopyImage(const TConsoleImageRec& Source, TConsoleImageRec& Dest) { Dest = Source; }
+
+void TOutputLinux::ImagePutLine(const TConsoleLineRec& Line, TConsoleImageRec& Image, Word Y) {
+  if (Y >= 1 && Y <= kConsoleLines) Image.Cells[Y] = Line;
+}
+
+void TOutputLinux::PokeImageLine(const TConsoleImageRec& Image, Word Y) {
+  if (Y >= 1 && Y <= kConsoleLines) Shadow[Y] = Image.Cells[Y];
+}

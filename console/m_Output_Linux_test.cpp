@@ -1,0 +1,740 @@
+// The writer runs against real descriptors put in place of descriptor 1: a
+// SOCK_SEQPACKET socket pair keeps every write() as one message, so the flush
+// points can be checked write by write; a pseudo-terminal checks raw mode.
+#include "console/m_Output_Linux.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/m_Output.h"
+
+namespace {
+
+using Chunks = std::vector<std::string>;
+
+// "^" stands for ESC in expected output.
+std::string E(std::string s) {
+  for (char& c : s)
+    if (c == '^') c = '\x1b';
+  return s;
+}
+
+std::string Join(const Chunks& chunks) {
+  std::string all;
+  for (const std::string& c : chunks) all += c;
+  return all;
+}
+
+// Runs code with descriptor 1 on a socket and hands back each write it made.
+// Descriptor 1 is put back before anything is checked, so test failures print
+// where they should.
+class Capture {
+ public:
+  Capture() {
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sv_) != 0) std::abort();
+    int big = 8 << 20;
+    if (::setsockopt(sv_[0], SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big) != 0)
+      ::setsockopt(sv_[0], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  }
+  ~Capture() {
+    ::close(sv_[0]);
+    ::close(sv_[1]);
+  }
+
+  Chunks Run(const std::function<void()>& body) {
+    RunOn(sv_[0], body);
+    return Drain();
+  }
+
+  // Runs code with any descriptor in place of descriptor 1.
+  static void RunOn(int fd, const std::function<void()>& body) {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    body();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+  }
+
+ private:
+  Chunks Drain() {
+    Chunks out;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::recv(sv_[1], buf, sizeof buf, MSG_DONTWAIT);
+      if (n <= 0) break;
+      out.emplace_back(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+  int sv_[2] = {-1, -1};
+};
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    created_ = cap_.Run([this] { out_ = std::make_unique<TOutput>(true); });
+  }
+  void TearDown() override {
+    cap_.Run([this] { out_.reset(); });
+  }
+  Chunks Do(const std::function<void()>& body) { return cap_.Run(body); }
+
+  std::string Row(int y) const {
+    std::string s;
+    for (int x = 1; x <= 80; ++x) s += out_->CharAt(static_cast<Byte>(x), static_cast<Byte>(y));
+    return s;
+  }
+
+  // Every cell of rows from..to is a space in attr.
+  void ExpectBlank(Byte attr, int from = 1, int to = 50) const {
+    for (int y = from; y <= to; ++y)
+      for (int x = 1; x <= 80; ++x) {
+        ASSERT_EQ(out_->CharAt(Byte(x), Byte(y)), ' ') << x << "," << y;
+        ASSERT_EQ(out_->AttrAt(Byte(x), Byte(y)), attr) << x << "," << y;
+      }
+  }
+  void ExpectCursor(int x, int y) const {
+    EXPECT_EQ(out_->CursorX, x);
+    EXPECT_EQ(out_->CursorY, y);
+  }
+
+  Capture cap_;
+  std::unique_ptr<TOutput> out_;
+  Chunks created_;
+};
+
+// SavedX, SavedY, SavedAttr, X1, X2, Y1, Y2.
+std::array<int, 7> Fields(const TConsoleImageRec& i) {
+  return {i.SavedX, i.SavedY, i.SavedAttr, i.X1, i.X2, i.Y1, i.Y2};
+}
+
+bool AllZero(const TConsoleScreenRec& cells) {
+  static const TConsoleScreenRec zero{};
+  return std::memcmp(&cells, &zero, sizeof zero) == 0;
+}
+
+TEST_F(OutputTest, CreateSelectsCharsetAndClearsInOneWriteEach) {
+  EXPECT_EQ(created_, (Chunks{E("^(U^[0m"), E("^[2J^[1;1H")}));
+  EXPECT_EQ(out_->TextAttr, 7);
+  ExpectCursor(1, 1);
+  EXPECT_EQ(out_->WindowTop, 1);
+  EXPECT_EQ(out_->WindowBottom, 25);
+  EXPECT_EQ(out_->ScreenRows, 25);
+  EXPECT_EQ(out_->OutBufLen, 0);
+  ExpectBlank(7);
+}
+
+TEST_F(OutputTest, DestroyFlushesWhatIsWaiting) {
+  EXPECT_TRUE(Do([this] { out_->ChangeAttr(0x1F); }).empty());
+  EXPECT_EQ(Do([this] { out_.reset(); }), (Chunks{E("^[1;44m")}));
+}
+
+TEST_F(OutputTest, AnsiColorWorkedExamples) {
+  struct Case {
+    Byte from, to;
+    const char* seq;
+  };
+  const Case cases[] = {
+      {0x07, 0x1F, "^[1;44m"},    {0x1F, 0x07, "^[0m"},      {0x07, 0x0F, "^[1m"},
+      {0x07, 0x70, "^[30;47m"},   {0x70, 0x07, "^[0m"},      {0x07, 0x17, "^[0;44m"},
+      {0x07, 0x4E, "^[1;33;41m"}, {0x4E, 0x1F, "^[0;1;44m"}, {0x0F, 0x0E, "^[0;1;33m"},
+      {0x17, 0x1E, "^[1;33m"},    {0x1E, 0x17, "^[0;44m"},   {0x17, 0x71, "^[34;47m"},
+      {0x07, 0x00, "^[30m"},      {0x07, 0x87, "^[0;5m"},    {0x07, 0xCE, "^[1;5;33;41m"},
+      {0x1F, 0x9F, "^[0;1;5;44m"},
+  };
+  for (const Case& c : cases) {
+    out_->TextAttr = c.from;
+    EXPECT_EQ(out_->AnsiColor(c.to).Str(), E(c.seq)) << std::hex << int(c.from) << " -> " << int(c.to);
+    EXPECT_EQ(out_->TextAttr, c.from);
+  }
+  EXPECT_EQ(PcToAnsiDigit, "04261537");
+}
+
+TEST_F(OutputTest, ChangeAttrWaitsInTheBufferAndSkipsTheCurrentAttribute) {
+  EXPECT_TRUE(out_->AnsiColor(7).Empty());
+  EXPECT_TRUE(Do([this] { out_->ChangeAttr(7); }).empty());
+  EXPECT_EQ(out_->OutBufLen, 0);
+  EXPECT_TRUE(Do([this] { out_->ChangeAttr(0x4E); }).empty());
+  EXPECT_EQ(out_->TextAttr, 0x4E);
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), E("^[1;33;41m"));
+}
+
+TEST_F(OutputTest, PlaceCursorClampsAndFlushes) {
+  EXPECT_EQ(Do([this] { out_->PlaceCursor(0, 0); }), (Chunks{E("^[1;1H")}));
+  EXPECT_EQ(Do([this] { out_->PlaceCursor(200, 40); }), (Chunks{E("^[25;80H")}));
+  ExpectCursor(80, 25);
+}
+
+TEST_F(OutputTest, PutCharWrapsAtColumn80AndFlushes) {
+  Do([this] { out_->PlaceCursor(80, 3); });
+  EXPECT_EQ(Do([this] { out_->PutChar('z'); }), (Chunks{"z"}));
+  EXPECT_EQ(out_->CharAt(80, 3), 'z');
+  ExpectCursor(1, 4);
+
+  // On the bottom row the model stays there and the next byte overwrites column 1.
+  Do([this] { out_->PlaceCursor(80, 25); });
+  EXPECT_EQ(Do([this] { out_->PutChar('z'); }), (Chunks{"z"}));
+  ExpectCursor(1, 25);
+  EXPECT_TRUE(Do([this] { out_->PutChar('q'); }).empty());
+  EXPECT_EQ(out_->CharAt(1, 25), 'q');
+  EXPECT_EQ(out_->CursorX, 2);
+}
+
+TEST_F(OutputTest, PutCharLineFeedAndBackspace) {
+  Do([this] { out_->PlaceCursor(3, 25); });
+  EXPECT_EQ(Do([this] { out_->PutChar('\n'); }), (Chunks{"\n"}));
+  ExpectCursor(3, 25);
+
+  Do([this] { out_->PlaceCursor(1, 4); });
+  EXPECT_TRUE(Do([this] {
+                out_->PutChar('\b');
+                out_->PutChar('\r');
+              }).empty());
+  EXPECT_EQ(out_->CursorX, 1);
+  EXPECT_EQ(Row(4), std::string(80, ' '));
+  EXPECT_EQ(Do([this] { out_->FlushBuffer(); }), (Chunks{"\b\r"}));
+}
+
+TEST_F(OutputTest, PutStringStoresEscapeBytesAsCells) {
+  const std::string seq = E("^(U^[0m");
+  EXPECT_EQ(Do([&] { out_->PutString(seq); }), (Chunks{seq}));
+  EXPECT_EQ(Row(1).substr(0, 8), seq + " ");
+  ExpectCursor(8, 1);
+}
+
+TEST_F(OutputTest, PutStringOfNothingOnlyFlushes) {
+  EXPECT_TRUE(Do([this] { out_->PutString(""); }).empty());
+  EXPECT_EQ(Do([this] {
+              out_->ChangeAttr(0x1F);
+              out_->PutString("");
+            }),
+            (Chunks{E("^[1;44m")}));
+  EXPECT_EQ(out_->CursorX, 1);
+}
+
+TEST_F(OutputTest, PutLineEndsWithCrLfUnlessTheTextIsTooLong) {
+  EXPECT_EQ(Do([this] { out_->PutLine("ab"); }), (Chunks{"ab\r\n"}));
+  ExpectCursor(1, 2);
+
+  // 254 characters keep room for CR only: three wraps flush, the rest waits.
+  Do([this] { out_->PlaceCursor(1, 5); });
+  const std::string text254(254, 'b');
+  const Chunks w = Do([&] { out_->PutLine(text254); });
+  EXPECT_EQ(w, (Chunks{std::string(80, 'b'), std::string(80, 'b'), std::string(80, 'b')}));
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), std::string(14, 'b') + "\r");
+  ExpectCursor(1, 8);
+
+  Do([this] { out_->PlaceCursor(1, 5); });
+  Do([&] { out_->PutLine(std::string(255, 'c')); });
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), std::string(15, 'c'));
+  EXPECT_EQ(out_->CursorX, 16);
+}
+
+TEST_F(OutputTest, AppendRawWritesFullBuffersOnly) {
+  const Chunks w = Do([this] {
+    for (int i = 0; i < 4; ++i) out_->AppendRaw(std::string(255, 'r'));
+    out_->AppendRaw(std::string(10, 's'));
+  });
+  EXPECT_EQ(w, (Chunks{std::string(1020, 'r') + "ssss"}));
+  EXPECT_EQ(out_->OutBufLen, 6);
+  EXPECT_EQ(out_->CursorX, 1);
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+TEST_F(OutputTest, ClearWindowFullFormFlushesFirstAndBlanksAllRows) {
+  Do([this] { out_->PutStringAt(1, 30, 7, "deep"); });
+  const Chunks w = Do([this] {
+    out_->ChangeAttr(0x1F);
+    out_->ClearWindow();
+  });
+  EXPECT_EQ(w, (Chunks{E("^[1;44m"), E("^[2J^[1;1H")}));
+  ExpectBlank(0x1F);
+}
+
+TEST_F(OutputTest, ClearWindowWindowFormClearsItsRowsOnly) {
+  for (Byte y = 4; y <= 8; ++y) Do([&] { out_->PutStringAt(1, y, 7, std::string(80, 'X')); });
+  EXPECT_EQ(Do([this] { out_->SetWindow(1, 5, 80, 7, false); }), (Chunks{E("^[5;7r^[5;1H")}));
+  EXPECT_EQ(Do([this] { out_->ClearWindow(); }), (Chunks{E("^[5;1H^[K^[6;1H^[K^[7;1H^[K^[5;1H")}));
+  EXPECT_EQ(Row(4), std::string(80, 'X'));
+  for (int y = 5; y <= 7; ++y) EXPECT_EQ(Row(y), std::string(80, ' '));
+  EXPECT_EQ(Row(8), std::string(80, 'X'));
+}
+
+TEST_F(OutputTest, SetWindowMovesTheCursorOnlyWhenOutside) {
+  Do([this] { out_->PlaceCursor(4, 5); });
+  EXPECT_TRUE(Do([this] { out_->SetWindow(1, 3, 80, 10, false); }).empty());
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), E("^[3;10r"));
+  ExpectCursor(4, 5);
+  EXPECT_EQ(out_->WindowTop, 3);
+  EXPECT_EQ(out_->WindowBottom, 10);
+
+  Do([this] { out_->PlaceCursor(4, 2); });
+  EXPECT_EQ(Do([this] { out_->SetWindow(1, 3, 80, 10, false); }), (Chunks{E("^[3;10r^[3;1H")}));
+  ExpectCursor(1, 3);
+}
+
+TEST_F(OutputTest, SetScreenRowsResizesDirectlyAndKeepsTheWindowSequenceWaiting) {
+  const Chunks w = Do([this] {
+    out_->ChangeAttr(0x1F);
+    out_->SetScreenRows(30);
+  });
+  EXPECT_EQ(w, (Chunks{E("^[1;44m"), E("^[8;30;80t")}));
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), E("^[1;30r"));
+  EXPECT_EQ(out_->ScreenRows, 30);
+  EXPECT_EQ(out_->WindowBottom, 30);
+}
+
+TEST_F(OutputTest, EraseLineEndWaitsAndLeavesTheShadow) {
+  Do([this] { out_->PutString("abc"); });
+  EXPECT_TRUE(Do([this] { out_->EraseLineEnd(); }).empty());
+  EXPECT_EQ(std::string(out_->OutBuf, out_->OutBufLen), E("^[K"));
+  EXPECT_EQ(Row(1).substr(0, 3), "abc");
+}
+
+TEST_F(OutputTest, PutStringAtPutsAttributeAndCursorBack) {
+  Do([this] { out_->PlaceCursor(5, 6); });
+  EXPECT_EQ(Do([this] { out_->PutStringAt(10, 3, 0x1F, "Hi"); }),
+            (Chunks{E("^[3;10H"), E("^[1;44mHi"), E("^[0m^[6;5H")}));
+  EXPECT_EQ(out_->CharAt(10, 3), 'H');
+  EXPECT_EQ(out_->AttrAt(11, 3), 0x1F);
+  EXPECT_EQ(out_->TextAttr, 7);
+  ExpectCursor(5, 6);
+}
+
+TEST_F(OutputTest, PutPipeTakesItsCodesAndShowsTheRest) {
+  struct Case {
+    Byte attr;
+    const char* text;
+    const char* sent;
+    const char* shown;
+    Byte endAttr;
+  };
+  const Case cases[] = {
+      {0x17, "|04Hello", "^[31mHello", "Hello", 0x14},
+      {0x07, "|17x", "^[0;44mx", "x", 0x17},
+      {0x07, "a|b", "a|b", "a|b", 0x07},
+      {0x07, "|$1", "|$1", "|$1", 0x07},
+      {0x07, "|24", "|24", "|24", 0x07},
+      {0x07, "|-1", "|-1", "|-1", 0x07},
+      {0x07, "|&7", "|&7", "|&7", 0x07},
+      {0x17, "| 5+", "^[35m+", "+", 0x15},
+      {0x1E, "|00a", "^[0;30;44ma", "a", 0x10},
+      {0x07, "x|", "x|", "x|", 0x07},
+  };
+  for (const Case& c : cases) {
+    Do([&] {
+      out_->ClearWindow();
+      out_->PlaceCursor(3, 2);
+      out_->ChangeAttr(c.attr);
+      out_->FlushBuffer();
+    });
+    const Chunks w = Do([&] { out_->PutPipe(c.text); });
+    const std::string shown = c.shown;
+    EXPECT_EQ(w, (Chunks{E(c.sent)})) << c.text;
+    EXPECT_EQ(Row(2).substr(2, shown.size() + 1), shown + " ") << c.text;
+    EXPECT_EQ(out_->AttrAt(3, 2), c.endAttr) << c.text;
+    EXPECT_EQ(out_->TextAttr, c.endAttr) << c.text;
+    EXPECT_EQ(out_->CursorX, 3 + static_cast<int>(shown.size())) << c.text;
+  }
+}
+
+TEST_F(OutputTest, PutPipeOfFullTextEndingInCodeStopsThere) {
+  const std::string text = std::string(252, 'a') + "|07";
+  Do([this] {
+    out_->ChangeAttr(0x1E);
+    out_->FlushBuffer();
+  });
+  const Chunks w = Do([&] { out_->PutPipe(text); });
+  EXPECT_EQ(w, (Chunks{std::string(80, 'a'), std::string(80, 'a'), std::string(80, 'a'),
+                       std::string(12, 'a') + E("^[0;44m")}));
+  EXPECT_EQ(out_->TextAttr, 0x17);
+  ExpectCursor(13, 4);
+  EXPECT_EQ(Row(4).substr(10, 3), "aa ");
+}
+
+TEST_F(OutputTest, PutPipeAtLimitsAndPadsWithoutTouchingTheModel) {
+  struct Case {
+    Byte attr;
+    LongInt pad;
+    const char* text;
+    const char* sent;  // between the two cursor placements
+  };
+  const Case cases[] = {
+      {7, 2, "abc", "ab"},
+      {7, 5, "abc", "abc  "},
+      {7, 4, "abc", "abc"},  // one left over sends no space
+      {7, 0, "abc", "abc"},  // below zero: no limit
+      {7, -1, "abc", "abc"},
+      {7, 0, "|07abc", ""},
+      {7, 1, "|24x", "^[0;5mx^[0m"},
+      {0x1F, 3, "abc", "^[1;44mabc^[0m"},
+      {7, 4, "|xyz", "|xyz"},
+      {7, 3, "|$1|-1", "^[34m^[0;5;34;47m   ^[0m"},  // "-1" is 255 here
+      {7, 3, "|07a", "a  "},
+  };
+  Do([this] { out_->PlaceCursor(5, 6); });
+  for (const Case& c : cases) {
+    const Chunks w = Do([&] { out_->PutPipeAt(10, 3, c.attr, c.pad, c.text); });
+    EXPECT_EQ(w, (Chunks{E("^[3;10H"), E(c.sent) + E("^[6;5H")})) << c.text << " pad " << c.pad;
+    EXPECT_EQ(out_->TextAttr, 7);
+    ExpectCursor(5, 6);
+    EXPECT_EQ(Row(3), std::string(80, ' '));
+  }
+}
+
+TEST_F(OutputTest, ShadowReadsOutsideTheScreenGiveNothing) {
+  Do([this] { out_->PutStringAt(80, 25, 0x1F, "!"); });
+  EXPECT_EQ(out_->CharAt(80, 25), '!');
+  EXPECT_EQ(out_->AttrAt(80, 25), 0x1F);
+  EXPECT_EQ(out_->CharAt(80, 50), ' ');
+  for (auto [x, y] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 51}, {255, 255}}) {
+    EXPECT_EQ(out_->CharAt(static_cast<Byte>(x), static_cast<Byte>(y)), '\0');
+    EXPECT_EQ(out_->AttrAt(static_cast<Byte>(x), static_cast<Byte>(y)), 0);
+  }
+}
+
+TEST_F(OutputTest, OutputThatIsGoneDropsTheBytes) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::close(p[0]);
+  struct sigaction ignore {}, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &old);
+  Capture::RunOn(p[1], [this] {
+    out_->PutString("lost");
+    out_->WriteDirect("lost too");
+  });
+  ::sigaction(SIGPIPE, &old, nullptr);
+  ::close(p[1]);
+  EXPECT_EQ(out_->OutBufLen, 0);
+  EXPECT_EQ(out_->CursorX, 5);
+  EXPECT_EQ(Row(1).substr(0, 4), "lost");
+}
+
+// Screen images.
+
+TEST_F(OutputTest, GetImageThenPutImageRedrawsTheScreenFromTheShadow) {
+  Do([this] {
+    out_->PutStringAt(1, 1, 0x1F, "Hi");
+    out_->PlaceCursor(7, 9);
+    out_->ChangeAttr(0x4E);
+    out_->FlushBuffer();
+  });
+  auto image = std::make_unique<TConsoleImageRec>();
+  EXPECT_TRUE(Do([&] { out_->GetImage(1, 1, 80, 25, *image); }).empty());
+  EXPECT_EQ(image->SavedX, 7);
+  EXPECT_EQ(image->SavedY, 9);
+  EXPECT_EQ(image->SavedAttr, 0x4E);
+  const auto shadow = std::make_unique<TConsoleScreenRec>(out_->Shadow);
+
+  Do([this] {
+    out_->ChangeAttr(7);
+    out_->PlaceCursor(1, 1);
+  });
+  const Chunks w = Do([&] { out_->PutImage(*image); });
+
+  std::string expected = E("^[1;1H^[1;44mHi^[0m") + std::string(78, ' ');
+  for (int y = 2; y <= 25; ++y) expected += E("^[" + std::to_string(y) + ";1H") + std::string(80, ' ');
+  expected += E("^[1;33;41m^[9;7H");
+  EXPECT_EQ(Join(w), expected);
+  EXPECT_EQ(w.size(), 26u);  // one write per row placement, plus the last
+  EXPECT_EQ(w.front(), E("^[1;1H"));
+  EXPECT_EQ(std::memcmp(shadow.get(), &out_->Shadow, sizeof(TConsoleScreenRec)), 0);
+  EXPECT_EQ(out_->TextAttr, 0x4E);
+  ExpectCursor(7, 9);
+}
+
+TEST_F(OutputTest, RegionImageKeepsItsCellsFromTheFirstRow) {
+  Do([this] {
+    out_->PutStringAt(9, 5, 0x21, "ZabcY");
+    out_->PutStringAt(10, 6, 0x32, "def");
+    out_->PlaceCursor(2, 3);
+  });
+  auto image = std::make_unique<TConsoleImageRec>();
+  out_->GetImage(10, 5, 12, 6, *image);
+  EXPECT_EQ(Fields(*image), (std::array{2, 3, 7, 10, 12, 5, 6}));
+  for (int r = 1; r <= 50; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      const TCharInfo cell = image->Cells[r][c];
+      if (r <= 2 && c <= 3) {
+        EXPECT_EQ(cell.Ch, (r == 1 ? "abc" : "def")[c - 1]);
+        EXPECT_EQ(cell.Attr, r == 1 ? 0x21 : 0x32);
+      } else {
+        EXPECT_EQ(cell.Ch, '\0') << r << "," << c;
+        EXPECT_EQ(cell.Attr, 0) << r << "," << c;
+      }
+    }
+
+  Do([this] { out_->PutStringAt(10, 5, 7, "xyz"); });
+  EXPECT_EQ(Do([&] { out_->PutImage(*image); }),
+            (Chunks{E("^[5;10H"), E("^[34;42mabc^[6;10H"), E("^[0;32;46mdef^[0m^[3;2H")}));
+  EXPECT_EQ(Row(5).substr(8, 5), "ZabcY");
+  EXPECT_EQ(out_->AttrAt(10, 5), 0x21);
+
+  auto copy = std::make_unique<TConsoleImageRec>();
+  out_->CopyImage(*image, *copy);
+  EXPECT_EQ(std::memcmp(copy.get(), image.get(), sizeof(TConsoleImageRec)), 0);
+}
+
+TEST_F(OutputTest, EmptyImagesDrawNoCell) {
+  auto image = std::make_unique<TConsoleImageRec>();
+  Do([this] { out_->PlaceCursor(4, 4); });
+  EXPECT_EQ(Do([&] { out_->PutImage(*image); }), (Chunks{E("^[30m^[1;1H")}));
+  EXPECT_EQ(out_->TextAttr, 0);
+  ExpectCursor(1, 1);
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+
+  Do([this] { out_->PlaceCursor(3, 8); });
+  out_->GetImage(1, 6, 80, 5, *image);
+  EXPECT_TRUE(AllZero(image->Cells));
+  EXPECT_EQ(Fields(*image), (std::array{3, 8, 0, 1, 80, 6, 5}));
+}
+
+TEST_F(OutputTest, UnpackScreenDecodesAndDraws) {
+  const Byte data[] = {14, 65, 24, 25, 2, 26, 1, 66};
+  const Chunks w = Do([&] { out_->UnpackScreen(data, sizeof data, 80, 1, 1); });
+  const std::string nul(80, '\0');
+  EXPECT_EQ(Join(w), E("^[1;1H^[1;33mA^[0;30m") + nul.substr(0, 79) + E("^[2;1H^[0;1;33m   BB^[0;30m") +
+                         nul.substr(0, 75) + E("^[0;1;33m^[2;6H"));
+  EXPECT_EQ(w.size(), 3u);
+  EXPECT_EQ(out_->CharAt(1, 1), 'A');
+  EXPECT_EQ(out_->AttrAt(1, 1), 14);
+  EXPECT_EQ(out_->CharAt(2, 1), '\0');
+  EXPECT_EQ(out_->AttrAt(2, 1), 0);
+  EXPECT_EQ(Row(2).substr(0, 6), std::string("   BB") + '\0');
+  EXPECT_EQ(out_->AttrAt(5, 2), 14);
+  EXPECT_EQ(out_->AttrAt(6, 2), 0);
+  EXPECT_EQ(Row(3), std::string(80, ' '));
+  ExpectCursor(6, 2);
+  EXPECT_EQ(out_->TextAttr, 14);
+}
+
+TEST_F(OutputTest, UnpackScreenWithoutCellsStillDrawsItsRow) {
+  const Byte data[] = {20, 7};
+  EXPECT_EQ(Join(Do([&] { out_->UnpackScreen(data, 2, 80, 1, 1); })),
+            E("^[1;1H^[30m") + std::string(80, '\0') + E("^[0;41m^[1;1H"));
+  EXPECT_EQ(out_->TextAttr, 0x47);
+  ExpectCursor(1, 1);
+}
+
+TEST_F(OutputTest, UnpackScreenEdges) {
+  // A run whose character lies past the end stops the decoding.
+  const Byte cut[] = {65, 26, 3};
+  Do([&] { out_->UnpackScreen(cut, sizeof cut, 2, 1, 1); });
+  EXPECT_EQ(Row(1).substr(0, 3), std::string("A") + '\0' + ' ');
+  EXPECT_EQ(out_->CursorX, 2);
+
+  // A final row break counts; rows past the screen are limited to its height.
+  const Byte rows[] = {24, 24, 66, 24};
+  Do([&] { out_->UnpackScreen(rows, sizeof rows, 80, 1, 1); });
+  EXPECT_EQ(out_->CharAt(1, 3), 'B');
+  ExpectCursor(1, 4);
+
+  std::vector<Byte> tall(40, 24);
+  Do([&] { out_->UnpackScreen(tall.data(), static_cast<LongInt>(tall.size()), 80, 1, 1); });
+  EXPECT_EQ(out_->CursorY, 25);
+
+  // Drawn at another place: decoded row 1 at Top, decoded column c at Left + c - 1.
+  const Byte moved[] = {67, 68, 24};
+  Do([&] { out_->UnpackScreen(moved, sizeof moved, 12, 11, 2); });
+  EXPECT_EQ(out_->CharAt(11, 2), 'C');
+  EXPECT_EQ(out_->CharAt(12, 2), 'D');
+  EXPECT_EQ(out_->CursorY, 2);
+}
+
+TEST_F(OutputTest, ImageEditorsWorkOnTheImageOnly) {
+  auto image = std::make_unique<TConsoleImageRec>();
+  EXPECT_TRUE(Do([&] { out_->ImagePutStringAt(*image, 5, 3, 7, "ab"); }).empty());
+  EXPECT_EQ(image->Cells[3][6].Ch, 'a');
+  EXPECT_EQ(image->Cells[3][7].Ch, 'b');
+  EXPECT_EQ(image->Cells[3][5].Ch, '\0');
+  EXPECT_EQ(image->SavedX, 8);
+  EXPECT_EQ(image->SavedY, 3);
+
+  EXPECT_TRUE(Do([&] {
+                out_->ImagePlaceCursor(*image, 1, 1);
+                out_->ImagePutString(*image, 15, "Hi");
+                out_->ImageSetAttr(*image, 0x30);
+              }).empty());
+  EXPECT_EQ(image->Cells[1][1].Ch, 'H');
+  EXPECT_EQ(image->Cells[1][1].Attr, 15);
+  EXPECT_EQ(image->Cells[1][2].Ch, 'i');
+  EXPECT_EQ(image->SavedX, 3);
+  EXPECT_EQ(image->SavedY, 1);
+  EXPECT_EQ(image->SavedAttr, 0x30);
+
+  // Outside the cells nothing is stored but the cursor still moves, modulo 256.
+  const auto before = std::make_unique<TConsoleScreenRec>(image->Cells);
+  out_->ImagePutCharAt(*image, 81, 51, 9, 'x');
+  out_->ImagePutCharAt(*image, 255, 0, 9, 'x');
+  out_->ImagePutLine(image->Cells[1], *image, 0);
+  out_->ImagePutLine(image->Cells[1], *image, 51);
+  EXPECT_EQ(std::memcmp(before.get(), &image->Cells, sizeof(TConsoleScreenRec)), 0);
+  EXPECT_EQ(image->SavedX, 0);
+  EXPECT_EQ(image->SavedAttr, 9);
+
+  out_->ImagePutLine(image->Cells[1], *image, 4);
+  EXPECT_EQ(image->Cells[4][2].Ch, 'i');
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+TEST_F(OutputTest, ImageClearBlanksTheShadowNotTheImage) {
+  Do([this] { out_->PutString("text"); });
+  auto image = std::make_unique<TConsoleImageRec>();
+  out_->ImagePutStringAt(*image, 0, 1, 7, "old");
+  const Chunks w = Do([&] {
+    out_->ChangeAttr(0x1F);
+    out_->ImageClear(*image);
+  });
+  EXPECT_TRUE(w.empty());
+  EXPECT_TRUE(AllZero(image->Cells));
+  EXPECT_EQ(Fields(*image), (std::array{1, 1, 7, 1, 80, 1, 25}));
+  ExpectBlank(0x1F);
+}
+
+TEST_F(OutputTest, PokeImageLineSetsOneShadowRowSilently) {
+  auto image = std::make_unique<TConsoleImageRec>();
+  for (int c = 1; c <= 80; ++c) image->Cells[3][c] = {0x2A, 'Q'};
+  EXPECT_TRUE(Do([&] {
+                out_->PokeImageLine(*image, 3);
+                out_->PokeImageLine(*image, 0);
+                out_->PokeImageLine(*image, 51);
+              }).empty());
+  EXPECT_EQ(Row(3), std::string(80, 'Q'));
+  EXPECT_EQ(out_->AttrAt(80, 3), 0x2A);
+  EXPECT_EQ(Row(2), std::string(80, ' '));
+  EXPECT_EQ(out_->OutBufLen, 0);
+}
+
+// Raw mode, on a pseudo-terminal.
+
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) std::abort();
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) std::abort();
+  }
+  ~Pty() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  int slave() const { return slave_; }
+  termios Settings() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+  // Everything the slave side sent, up to and including the end marker.
+  std::string ReadUntil(char marker) const {
+    std::string got;
+    while (got.empty() || got.back() != marker) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) break;
+      char buf[4096];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  void Mark(char marker) const { (void)!::write(slave_, &marker, 1); }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(OutputRawModeTest, RawWhileAliveAndTheFoundSettingsBackAfterwards) {
+  Pty pty;
+  const termios cooked = pty.Settings();
+  ASSERT_NE(cooked.c_lflag & ICANON, 0u);
+  std::unique_ptr<TOutput> out;
+  termios raw{};
+  Capture::RunOn(pty.slave(), [&] {
+    out = std::make_unique<TOutput>(true);
+    raw = pty.Settings();
+    out.reset();
+  });
+  pty.Mark('#');
+  EXPECT_EQ(pty.ReadUntil('#'), E("^(U^[0m^[2J^[1;1H#"));
+  EXPECT_EQ(raw.c_iflag & (IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_cflag & (CSIZE | PARENB), static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+  EXPECT_TRUE(SameSettings(pty.Settings(), cooked));
+}
+
+TEST(OutputRawModeTest, RecordsWhetherTheFoundSettingsWereRaw) {
+  Pty pty;
+  std::unique_ptr<TOutput> cooked, raw;
+  Capture::RunOn(pty.slave(), [&] {
+    cooked = std::make_unique<TOutput>(true);
+    raw = std::make_unique<TOutput>(true);  // finds the settings the first one made
+  });
+  EXPECT_FALSE(cooked->RawIn);
+  EXPECT_FALSE(cooked->RawOut);
+  EXPECT_NE(cooked->SavedTermios.c_lflag & ICANON, 0u);
+  EXPECT_TRUE(raw->RawIn);
+  EXPECT_TRUE(raw->RawOut);
+  Capture::RunOn(pty.slave(), [&] {
+    raw.reset();
+    cooked.reset();
+  });
+}
+
+TEST(OutputRawModeTest, InactiveWriterSendsOnlyTheCharsetSelection) {
+  Pty pty;
+  termios raw{};
+  Capture::RunOn(pty.slave(), [&] {
+    TOutput out(false);
+    raw = pty.Settings();
+    out.PutString("hidden");
+    out.PlaceCursor(5, 5);
+    out.PutPipeAt(1, 1, 0x1F, 3, "|04abc");
+    for (int i = 0; i < 5; ++i) out.AppendRaw(std::string(255, 'h'));
+    out.ChangeAttr(0x4E);
+  });
+  EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+  pty.Mark('#');
+  EXPECT_EQ(pty.ReadUntil('#'), E("^(U^[0m#"));
+}
+
+TEST(OutputRawModeTest, NoTerminalMeansNoSettingsTouched) {
+  Pty pty;
+  const termios cooked = pty.Settings();
+  Capture cap;
+  std::unique_ptr<TOutput> out;
+  cap.Run([&] { out = std::make_unique<TOutput>(true); });
+  EXPECT_FALSE(out->RawIn);
+  EXPECT_EQ(out->SavedTermios.c_cflag, 0u);
+  // Destroyed with a terminal on descriptor 1: settings never read are not applied.
+  Capture::RunOn(pty.slave(), [&] { out.reset(); });
+  EXPECT_TRUE(SameSettings(pty.Settings(), cooked));
+}
+
+}  // namespace
