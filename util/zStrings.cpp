@@ -219,6 +219,8 @@ uint8_t WordPosition(uint8_t N, const ShortString& S, char Sep) {
 }
 
 ShortString ExtractWord(uint8_t N, const ShortString& S, char Sep) {
+  // A text without any separator has no word to extract, not even the first.
+  if (Pos(ShortString(Sep), S) == 0) return {};
   ShortString rest = Sep == ' ' ? StripLeft(S, ' ') : S;
   for (int k = 1; k < N; ++k) {
     const int at = Pos(ShortString(Sep), rest);

@@ -241,7 +241,7 @@ TEST(zStrings, ExtractWord) {
   const WordCase rows[] = {
       {2, "a b  c", ' ', "b"},  {3, "a b  c", ' ', "c"}, {2, "a,,b", ',', ""}, {3, "a,,b", ',', "b"},
       {4, "a b c", ' ', ""},    {1, "  a b", ' ', "a"},  {0, "a,b", ',', "a"}, {2, ",a", ',', "a"},
-      {1, "abc", ',', "abc"},  // a text without separator is its own first word
+      {1, "abc", ',', ""},  // no separator at all: no word, even though WordCount says 1
       {2, "abc", ',', ""},
       {1, "", ',', ""},
   };
