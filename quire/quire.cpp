@@ -50,6 +50,7 @@ void DeleteIfPresent(const std::string& path) {
 std::string WorkFile(const std::string& name) { return WorkDir + name; }
 
 void CreateWorkDir() {
+  if (!WorkDir.empty()) return;  // one per run
   const char* tmp = std::getenv("TMPDIR");
   std::string base = (tmp && *tmp) ? tmp : "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();

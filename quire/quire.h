@@ -33,8 +33,8 @@ extern char** ProgramArgv;
 extern std::string WorkDir;
 // The path of an extracted file of that name in WorkDir.
 std::string WorkFile(const std::string& name);
-// Creates WorkDir under $TMPDIR (or /tmp) and arranges its removal; raises
-// EInOutError when it cannot be created.
+// Creates WorkDir under $TMPDIR (or /tmp), once per run, and arranges its
+// removal; raises EInOutError when it cannot be created.
 void CreateWorkDir();
 
 // The program body: runs once the console layer has the terminal. Ends the
