@@ -1,0 +1,6 @@
+#include "quire/ScreenWipes.h"
+
+void RandomWipe() {}
+void WipeQuadrants() {}
+void WipeRows() {}
+void WipeColumns() {}
