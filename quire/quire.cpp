@@ -55,9 +55,7 @@ void CreateWorkDir() {
   std::string base = (tmp && *tmp) ? tmp : "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string pattern = (base == "/" ? "" : base) + "/quire-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw EInOutError::FromErrno(errno);
-  RemoveDirOnExit(pattern);
-  WorkDir = pattern + "/";
+  WorkDir = CreateDirRemovedOnExit(pattern) + "/";
 }
 
 void ScanSwitches(int argc, char** argv) {

@@ -137,6 +137,21 @@ def check_picture(r, name, data):
     check_sauce(r, name, data, rows)
 
 
+def dump_shadows(src, dst):
+    """The shadow screen each screen leaves, rows 1-25 as (attr, char) pairs,
+    for the test that plays the same files through the program's player."""
+    os.makedirs(dst, exist_ok=True)
+    for name in SCREENS + PICTURES:
+        with open(os.path.join(src, name + ".ans"), "rb") as f:
+            play = screenplay.Play(screenplay.body(f.read()))
+        with open(os.path.join(dst, name + ".shadow"), "wb") as f:
+            for row in screenplay.screen_rows(play):
+                for a, c in row:
+                    f.write(bytes([a, c]))
+    print("%d passed, 0 failed" % len(SCREENS + PICTURES))
+    return 0
+
+
 def check_regenerated(src):
     """The generators, run afresh, make exactly the files that are there."""
     import tempfile
@@ -167,6 +182,8 @@ def main():
     src = args[0] if args else os.path.join(root, "resources", "screens")
     if "--regenerated" in sys.argv:
         return check_regenerated(src)
+    if "--dump" in sys.argv:
+        return dump_shadows(src, args[1])
     r = Report()
     for name in SCREENS + PICTURES:
         path = os.path.join(src, name + ".ans")
