@@ -371,8 +371,6 @@ def art10():
     return encode_screen(c)
 
 
-from make_screens import label_line  # noqa: E402,F401
-
 PICTURES = {"art1": art1, "art2": art2, "art3": art3, "art4": art4, "art5": art5,
             "art6": art6, "art7": art7, "art8": art8, "art9": art9, "art10": art10}
 

@@ -409,7 +409,6 @@ def page_header(word, fill_colours, note):
 
 def page_header_asc(word, note):
     t = Text()
-    t.text(3, 1, "  ___  " if False else "")
     t.text(3, 1, "::: " + spaced(word) + " :::")
     t.text(3, 2, "kestrel magazine - issue 01")
     t.text(3, 3, note)
