@@ -35,7 +35,11 @@ void RunExitSteps() {
     // Taken off before it runs, so a step that ends the run itself is not run twice.
     ExitStep step = steps.back();
     steps.pop_back();
-    step();
+    try {
+      step();
+    } catch (...) {
+      // A failing step must not keep the later ones (the terminal's) from running.
+    }
   }
 }
 
@@ -94,15 +98,37 @@ void RunTimeStart() {
   AddExitStep(TermSupportEnd);
 }
 
+namespace {
+
+// Signals held off for the life of the object.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace
+
 void RemoveDirOnExit(const std::string& dir) {
   if (dir.empty() || dir.size() >= sizeof g_cleanupDir) return;
-  // Filled in with the ending signals blocked, so a handler never sees half a path.
-  sigset_t all, old;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &old);
+  SignalsHeld held;  // a handler never sees half a path
   std::memcpy(g_cleanupDir, dir.c_str(), dir.size() + 1);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
   AddExitStep(RemoveCleanupDir);
+}
+
+std::string CreateDirRemovedOnExit(const std::string& pattern) {
+  std::string path = pattern;
+  SignalsHeld held;
+  if (!mkdtemp(path.data())) throw EInOutError::FromErrno(errno);
+  RemoveDirOnExit(path);
+  return path;
 }
 
 void RemoveDirTree(const char* dir) {

@@ -28,6 +28,11 @@ void RunTimeStart();
 // signals included. The path is copied; an exit step removing it is added.
 void RemoveDirOnExit(const std::string& dir);
 
+// Creates a private directory (mode 0700) from a mkdtemp pattern ending in
+// "XXXXXX" and has it removed on every way out, with no ending signal able to
+// fall between the two. Returns its path; raises EInOutError on failure.
+std::string CreateDirRemovedOnExit(const std::string& pattern);
+
 // Removes the files of dir and then dir itself; async-signal-safe.
 void RemoveDirTree(const char* dir);
 
