@@ -85,11 +85,13 @@ TEST(Startup, UnknownArgumentsAreIgnored) {
   for (const char* arg : {"h", "--helpme", "--silnet", "readme.txt"}) {
     VtHarness h;
     ASSERT_TRUE(h.Start(QUIRE_BINARY, {"--silent", arg}));
-    ASSERT_TRUE(h.WaitUntil([&] { return PastSwitchScan(h.RawOutput()); },
-                            std::string("start-up past the switches with ") + arg));
-    EXPECT_EQ(h.RawOutput().find("use the following switches"), std::string::npos) << arg;
+    // Past the switch scan (or ended): usage would have been printed by now.
+    EXPECT_TRUE(h.WaitUntil([&] { return PastSwitchScan(h.RawOutput()) || !h.Running(); },
+                            "start-up past the switch scan"));
     h.SendSignal(SIGTERM);
     h.WaitExit();
+    EXPECT_EQ(h.RawOutput().find("use the following switches"), std::string::npos) << arg;
+    ExpectTerminalAsBefore(h);
   }
 }
 
@@ -108,12 +110,45 @@ TEST(Startup, StdoutNotATerminalLeavesTheTerminalAlone) {
   VtHarness running;
   options.Args = {"--silent"};
   ASSERT_TRUE(running.Start(QUIRE_BINARY, options));
-  ASSERT_TRUE(running.WaitUntil([&] { return PastSwitchScan(running.PipeOutput()); },
-                                "start-up past the switches"));
+  ASSERT_TRUE(running.WaitUntil([&] { return PastSwitchScan(running.PipeOutput()) || !running.Running(); },
+                                "start-up past the switch scan"));
   ExpectTerminalAsBefore(running);
   running.SendSignal(SIGTERM);
   running.WaitExit();
   ExpectTerminalAsBefore(running);
+}
+
+TEST(Startup, AsksForTheCursorPosition) {
+  VtHarness answered;
+  ASSERT_TRUE(answered.Start(QUIRE_BINARY, {"--help"}));
+  EXPECT_EQ(answered.WaitExit().Code, 0);
+  EXPECT_NE(answered.RawOutput().find("\x1b[6n\x1b[m"), std::string::npos);
+
+  // A terminal that never answers: the program goes on after its wait.
+  VtHarness silent;
+  RunOptions options;
+  options.Args = {"--help"};
+  options.AnswerQueries = false;
+  ASSERT_TRUE(silent.Start(QUIRE_BINARY, options));
+  EXPECT_EQ(silent.WaitExit().Code, 0);
+  EXPECT_NE(silent.RawOutput().find("\x1b[6n\x1b[H\x1b[m"), std::string::npos);
+  EXPECT_NE(silent.RawOutput().find(UsageBytes()), std::string::npos);
+  ExpectTerminalAsBefore(silent);
+}
+
+TEST(Startup, SignalWhileWaitingForTheCursorAnswer) {
+  VtHarness h;
+  RunOptions options;
+  options.Args = {"--silent"};
+  options.AnswerQueries = false;
+  ASSERT_TRUE(h.Start(QUIRE_BINARY, options));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw() && h.CountInRawOutput("\x1b[6n") > 0; },
+                          "the cursor-position question"));
+  h.SendSignal(SIGTERM);
+  ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 128 + SIGTERM) << s.Describe();
+  ExpectTerminalAsBefore(h);
+  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
 }
 
 class EndBySignal : public testing::TestWithParam<int> {};

@@ -81,10 +81,6 @@ void WriteAll(int fd, const char* data, size_t len) {
   }
 }
 
-void OutputToPty(const char* s, size_t len, void* user) {
-  WriteAll(*static_cast<int*>(user), s, len);
-}
-
 uint8_t PcColour(const VTermColor& c, bool isDefault, uint8_t fallback) {
   if (isDefault || !VTERM_COLOR_IS_INDEXED(&c)) return fallback;
   uint8_t idx = c.indexed.idx;
@@ -139,7 +135,13 @@ VtHarness::VtHarness() {
   vterm_set_utf8(vt_, 1);
   // The emulator's answers (the cursor-position report above all) go back
   // to the child as if typed.
-  vterm_output_set_callback(vt_, OutputToPty, &master_);
+  vterm_output_set_callback(
+      vt_,
+      [](const char* s, size_t len, void* user) {
+        auto* self = static_cast<VtHarness*>(user);
+        if (self->answerQueries_) WriteAll(self->master_, s, len);
+      },
+      this);
   vterm_screen_reset(vterm_obtain_screen(vt_), 1);
 }
 
@@ -176,6 +178,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     return false;
   }
   tmpDir_ = pattern;
+  answerQueries_ = options.AnswerQueries;
 
   winsize ws{};
   ws.ws_row = kRows;

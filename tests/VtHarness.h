@@ -65,6 +65,7 @@ struct RunOptions {
   std::vector<std::string> Env = {"TERM=linux"};  // TMPDIR is always added
   std::string WorkDir;                          // empty: the run's fresh TMPDIR
   bool StdoutToPipe = false;                    // stdout a pipe; stdin and stderr stay on the pty
+  bool AnswerQueries = true;                    // false: a terminal that never answers ESC [6n
 };
 
 bool SameTermios(const termios& a, const termios& b);
@@ -136,6 +137,7 @@ class VtHarness {
   int pipeRead_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  bool answerQueries_ = true;
   int waitStatus_ = 0;
   termios before_{};
   std::string raw_;

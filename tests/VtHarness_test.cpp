@@ -80,6 +80,16 @@ TEST(VtHarness, CursorPositionQueryIsAnswered) {
   EXPECT_EQ(h.CursorCol(), 1);
 }
 
+TEST(VtHarness, QueriesCanGoUnanswered) {
+  VtHarness h;
+  RunOptions options;
+  options.Args = {"raw", "query", "restore"};
+  options.AnswerQueries = false;
+  ASSERT_TRUE(h.Start(FIXTURE_ECHO, options));
+  ASSERT_TRUE(h.WaitExit().Exited);
+  EXPECT_TRUE(h.ScreenContains("reply:(timeout)")) << h.Dump();
+}
+
 TEST(VtHarness, ExitCodes) {
   for (int code : {0, 3, 217}) {
     VtHarness h;

@@ -50,7 +50,7 @@ std::string ReadReply() {
   std::string reply;
   for (;;) {
     pollfd p{0, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) return reply + "(timeout)";
+    if (poll(&p, 1, 1000) <= 0) return reply + "(timeout)";
     char c;
     if (read(0, &c, 1) != 1) return reply + "(eof)";
     reply += c == '\x1b' ? std::string("^[") : std::string(1, c);
