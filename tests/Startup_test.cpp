@@ -44,6 +44,15 @@ void ExpectTerminalAsBefore(const VtHarness& h) {
   EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
 }
 
+// Another process ends the run: the terminal is put back and no file stays.
+void ExpectCleanEndBySignal(VtHarness& h, int sig) {
+  h.SendSignal(sig);
+  ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 128 + sig) << s.Describe();
+  ExpectTerminalAsBefore(h);
+  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+}
+
 // The console's clear, the body's clear and the logo's clear: by the third
 // the switch scan is over.
 bool PastSwitchScan(const std::string& output) {
@@ -144,11 +153,7 @@ TEST(Startup, SignalWhileWaitingForTheCursorAnswer) {
   ASSERT_TRUE(h.Start(QUIRE_BINARY, options));
   ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw() && h.CountInRawOutput("\x1b[6n") > 0; },
                           "the cursor-position question"));
-  h.SendSignal(SIGTERM);
-  ExitStatus s = h.WaitExit();
-  EXPECT_TRUE(s.Exited && s.Code == 128 + SIGTERM) << s.Describe();
-  ExpectTerminalAsBefore(h);
-  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+  ExpectCleanEndBySignal(h, SIGTERM);
 }
 
 class EndBySignal : public testing::TestWithParam<int> {};
@@ -159,12 +164,7 @@ TEST_P(EndBySignal, RestoresTheTerminalAndLeavesNoFiles) {
   ASSERT_TRUE(h.Start(QUIRE_BINARY, {"--silent"}));
   ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw() && PastSwitchScan(h.RawOutput()); },
                           "the program running in raw mode"));
-  h.SendSignal(sig);
-  ExitStatus s = h.WaitExit();
-  EXPECT_TRUE(s.Exited) << s.Describe();
-  EXPECT_EQ(s.Code, 128 + sig) << s.Describe();
-  ExpectTerminalAsBefore(h);
-  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+  ExpectCleanEndBySignal(h, sig);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
