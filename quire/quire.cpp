@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
+#include "quire/Resources.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
 #include "util/zStrings.h"
@@ -89,8 +91,8 @@ void ShowUsage() {
 void ExitProgram() {
   SetForeground(7);
   ClearScreen();
-  // The exit screen is played here, at DisplaySpeed, once screen resources can be shown.
-  Delay(1000);
+  ShowResource("exit" + ScreenSuffix);
+  SleepMs(1000);
   SetForeground(7);
   ClearScreen();
   // The music library is released here when music is playing, and the screen
@@ -112,6 +114,9 @@ void ProgramBody(int argc, char** argv) {
   // Extracted files live in a directory of this run's own, never beside the
   // executable or in the current directory, so two runs cannot clobber each other.
   CreateWorkDir();
-  // Next come, once they exist: the music binding (unless Silent), the logo
-  // and its one-second pause, the main menu, and ExitProgram.
+  // The music binding (unless Silent) comes here, once it exists.
+  ShowLogo();
+  Delay(1000);
+  // The main menu comes here, once it exists.
+  ExitProgram();
 }

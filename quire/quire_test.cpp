@@ -16,55 +16,15 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/TestChild.h"
+#include "quire/TestConsole.h"
 #include "util/RunTime.h"
 
 namespace {
 
-int g_trace = -1;
-
-void Say(const std::string& s) { (void)!write(g_trace, s.data(), s.size()); }
-
-struct Child {
-  int status = 0;
-  std::string out;    // descriptor 1
-  std::string trace;  // what the child reported
-  bool ExitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-};
-
-std::string ReadAll(int fd) {
-  std::string all;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
-  return all;
-}
-
-Child RunChild(const std::function<void()>& code) {
-  int out[2], trace[2];
-  if (pipe(out) != 0 || pipe(trace) != 0) std::abort();
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
-    close(trace[0]);
-    dup2(out[1], 1);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 2);
-    g_trace = trace[1];
-    code();
-    _exit(99);
-  }
-  close(out[1]);
-  close(trace[1]);
-  Child c;
-  c.out = ReadAll(out[0]);
-  c.trace = ReadAll(trace[0]);
-  waitpid(pid, &c.status, 0);
-  close(out[0]);
-  close(trace[0]);
-  return c;
-}
+using testchild::Child;
+using testchild::RunChild;
+using testchild::Say;
 
 // Starts the program as main does, with these arguments after argument 0.
 void RunBody(std::vector<std::string> args) {
@@ -111,6 +71,53 @@ TEST(ProgramBody, AHelpSwitchPrintsTheUsageAfterTheStartAndEndsWithCodeZero) {
         << help;
     EXPECT_EQ(c.trace, OwnDir()) << help << ": the base directory is the executable's";
   }
+}
+
+TEST(ProgramBody, ShowsTheLogoPausesAndLeavesThroughTheExitScreen) {
+  char tmp[] = "/tmp/quire-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmp), nullptr);
+  Child c = RunChild([&] {
+    setenv("TMPDIR", tmp, 1);
+    int keys[2];
+    if (pipe(keys) == 0) dup2(keys[0], 0);  // no key ever comes, and input never ends
+    RunBody({"--silent", "--ASCII"});
+  });
+  EXPECT_TRUE(c.ExitedWith(0)) << c.status << " " << c.err;
+  const size_t logo = c.out.find("logo ascii fixture\r\n");
+  const size_t exit = c.out.find("exit ascii fixture");
+  ASSERT_NE(logo, std::string::npos) << c.out;
+  ASSERT_NE(exit, std::string::npos) << c.out;
+  EXPECT_LT(logo, exit);
+  // The logo and the exit screen each come right after a clear; the exit
+  // screen is cleared away again in grey.
+  EXPECT_EQ(c.out.rfind("\x1b[2J\x1b[1;1H", logo), logo - 10);
+  EXPECT_EQ(c.out.rfind("\x1b[2J\x1b[1;1H", exit), exit - 10);
+  EXPECT_EQ(c.out.substr(exit + 18), "\x1b[30m\x1b[0m\x1b[2J\x1b[1;1H");
+  EXPECT_EQ(rmdir(tmp), 0) << "something was left in " << tmp;
+}
+
+TEST(ExitProgram, ShowsTheExitScreenAndDeletesTheFilesLeftBehind) {
+  TestConsole console;
+  WorkDir = console.Dir();
+  const std::vector<std::string> gone = {"modplay.so", "music.mod", "articles.ans", "tutors.ans", "menu1.ans"};
+  for (const auto& name : gone) console.File(name, "x");
+  console.File("about.ans", "x");  // the sections delete their own files
+  MusicLibFile = WorkFile("modplay.so");
+  ConsoleOut->ChangeAttr(0x4E);
+  console.Mark();
+  ExitProgram();
+  const std::string sent = console.Sent();
+  const size_t exit = sent.find("\x1b[2J\x1b[1;1HEXIT fixture");
+  EXPECT_NE(exit, std::string::npos) << sent;
+  EXPECT_EQ(sent.find("SAUCE"), std::string::npos);
+  EXPECT_EQ(sent.substr(sent.size() - 10), "\x1b[2J\x1b[1;1H");
+  EXPECT_EQ(ConsoleOut->TextAttr, 0x47) << "grey on the background found";
+  EXPECT_EQ(GetCharAt(1, 1), ' ');
+  for (const auto& name : gone) EXPECT_NE(access(WorkFile(name).c_str(), F_OK), 0) << name;
+  EXPECT_EQ(access(WorkFile("about.ans").c_str(), F_OK), 0);
+  EXPECT_NE(access(WorkFile("tmp.ans").c_str(), F_OK), 0);
+  MusicLibFile.clear();
+  WorkDir.clear();
 }
 
 TEST(ProgramBody, SwitchesMatchWholeAndWithoutRegardToCase) {
