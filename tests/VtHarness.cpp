@@ -378,7 +378,9 @@ uint8_t VtHarness::AttrAt(int col, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
   uint8_t fg = PcColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), 7);
-  uint8_t bg = PcColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), 0) & 7;
+  uint8_t bg = PcColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), 0);
+  if (cell.attrs.reverse) std::swap(fg, bg);  // the colours the cell shows
+  bg &= 7;
   if (cell.attrs.bold) fg |= 8;
   uint8_t attr = static_cast<uint8_t>(fg | (bg << 4));
   if (cell.attrs.blink) attr |= 0x80;

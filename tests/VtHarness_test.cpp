@@ -59,6 +59,7 @@ TEST(VtHarness, ColoursMapToPcAttributes) {
       {"30;47", 0x70},   {"0;44", 0x17},      {"1;33;41", 0x4E}, {"30", 0x00},
       {"0;5", 0x87},     {"1;5;33;41", 0xCE}, {"0;1;5;44", 0x9F}, {"34;43", 0x61},
       {"32;46", 0x32},   {"35;42", 0x25},     {"31;44", 0x14},  {"1;36;45", 0x5B},
+      {"7;31;44", 0x41}, {"0;91", 0x0C},
   };
   std::string out = "\x1b[1;1H";
   for (const Case& c : cases) out += std::string("\x1b[0m\x1b[") + c.sgr + "mX";
