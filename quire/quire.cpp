@@ -7,6 +7,8 @@
 
 #include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
+#include "quire/FieldMarkers.h"
+#include "quire/InputDialog.h"
 #include "quire/Resources.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
@@ -95,8 +97,8 @@ void ExitProgram() {
   SleepMs(1000);
   SetForeground(7);
   ClearScreen();
-  // The music library is released here when music is playing, and the screen
-  // field markers emptied, once those exist.
+  // The music library is released here when music is playing, once that exists.
+  try { ClearMarkers(); } catch (...) {}  // screen field markers: a failure here must not stop the exit
   DeleteIfPresent(MusicLibFile);
   for (const char* name : {"music.mod", "articles.ans", "tutors.ans", "menu1.ans"}) {
     DeleteIfPresent(WorkFile(name));
@@ -109,7 +111,7 @@ void ProgramBody(int argc, char** argv) {
   ClearScreen();
   SelectPcCharset();
   BaseDir = AddSlash(DirectoryPart(OwnPath())).Str();
-  // The field editor's settings are set here, once the line editor exists.
+  EditExitKeys = ShortString("\r"); EditExtExitKeys = ShortString(); EditChanged = false;  // line editor: Enter ends an edit
   ScanSwitches(argc, argv);
   // Extracted files live in a directory of this run's own, never beside the
   // executable or in the current directory, so two runs cannot clobber each other.
