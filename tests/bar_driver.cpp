@@ -5,7 +5,8 @@
 //   --scroll        draw the scroll bar
 //   --more=X,Y      show the more indicator at (X, Y)
 //   --search=X,Y    show the type-ahead text at (X, Y)
-//   --onkey         log every key the callback sees on row 24
+//   --onkey         log every key the callback sees on row 24, and cover the
+//                   bar's rectangle with dots as a callback drawing over it
 // When Open returns, row 25 reads "result=<r> index=<i>" and the program ends.
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,14 @@
 namespace {
 
 std::string g_keyLog = "keys:";
+int g_x, g_y, g_width, g_rows;
 
 void LogKey(char key, LongInt index) {
   char item[32];
   std::snprintf(item, sizeof item, " %02X@%d", static_cast<unsigned char>(key), int(index));
   g_keyLog += item;
   WriteAt(1, 24, 7, ShortString(g_keyLog));
+  for (int r = 0; r < g_rows; ++r) WriteAt(Byte(g_x), Byte(g_y + r), 7, ShortString(std::string(size_t(g_width), '.')));
 }
 
 bool Pair(const char* text, Byte& a, Byte& b) {
@@ -56,10 +59,13 @@ void Body(int argc, char** argv) {
     WriteLine("usage: bar_driver [options] X Y Width Rows Start entry...");
     Halt(2);
   }
-  const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]), width = std::atoi(argv[i + 2]),
-            rows = std::atoi(argv[i + 3]), start = std::atoi(argv[i + 4]);
+  g_x = std::atoi(argv[i]);
+  g_y = std::atoi(argv[i + 1]);
+  g_width = std::atoi(argv[i + 2]);
+  g_rows = std::atoi(argv[i + 3]);
+  const int start = std::atoi(argv[i + 4]);
   for (i += 5; i < argc; ++i) bar.Add(argv[i]);
-  const LongInt result = bar.Open(Byte(x), Byte(y), Byte(width), Byte(rows), start);
+  const LongInt result = bar.Open(Byte(g_x), Byte(g_y), Byte(g_width), Byte(g_rows), start);
   char line[64];
   std::snprintf(line, sizeof line, "result=%d index=%d", int(result), int(bar.ItemIndex));
   WriteAt(1, 25, 7, line);
