@@ -12,3 +12,9 @@ list(JOIN CONTENT_SCREEN_NAMES "," CONTENT_SCREEN_NAMES)
 quire_gtest(content_tests content tools/ScreenChecks_test.cpp)
 target_link_libraries(content_tests PRIVATE quirelib quire_resources)
 target_compile_definitions(content_tests PRIVATE SCREEN_NAMES="${CONTENT_SCREEN_NAMES}")
+
+# The end-to-end screen tests compare the terminal with the shadow screen the
+# program's own player leaves, played in the test itself.
+if(TARGET e2e_tests)
+  target_link_libraries(e2e_tests PRIVATE quirelib quire_resources)
+endif()
