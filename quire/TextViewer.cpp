@@ -1,29 +1,431 @@
 #include "quire/TextViewer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "console/zConsole.h"
+#include "quire/FramedBox.h"
+#include "quire/InputDialog.h"
+#include "util/RunTime.h"
+#include "util/zStrings.h"
+
+namespace {
+
+constexpr char kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79, kLeft = 75,
+               kRight = 77, kF1 = 59, kF10 = 68;
+
+// The corners every dialog of the program is drawn at.
+constexpr Byte kDlgX1 = 15, kDlgY1 = 12, kDlgX2 = 67, kDlgY2 = 17;
+// The dialog's field, where a failed save says why.
+constexpr Byte kFieldX = 18, kFieldY = 14, kFieldWidth = 49;
+
+Byte Wrap(LongInt n) { return static_cast<Byte>(n & 255); }
+
+Byte OnScreenCol(Byte x) { return std::clamp<Byte>(x, 1, kConsoleCols); }
+Byte OnScreenRow(Byte y) { return std::clamp<Byte>(y, 1, 25); }
+
+// Only a to z change: the code page's own letters stay as they are.
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The attribute a pipe code gives, as the console's pipe writer takes it.
+Byte PipeAttr(Byte current, int v) {
+  if (v < 16) return static_cast<Byte>(v + (current & 0x70));
+  return static_cast<Byte>(((v - 16) * 16 + (current & 15)) & 0xFF);
+}
+
+// Lays S over Row from column X the way WritePipeAt draws it: same codes,
+// same count of cells, same filling.
+void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, Byte X, Byte Attr,
+                const ShortString& S) {
+  LongInt pad = VisibleLength(S);
+  int col = OnScreenCol(X);
+  auto put = [&](char ch) {
+    if (col <= kConsoleCols) Row[col] = {Attr, ch};
+    ++col;
+  };
+  int i = 1;
+  while (i <= S.Length()) {
+    const ShortString pair = Copy(S, i + 1, 2);
+    const int v = TextToInt(pair) & 0xFF;
+    if (S[i] == '|' && (pair == "00" || v != 0)) {
+      i += 2;
+      Attr = PipeAttr(Attr, v);
+    } else {
+      put(S[i]);
+      --pad;
+    }
+    if (pad == 0) break;
+    ++i;
+  }
+  if (pad > 1)
+    for (int n = pad & 0xFF; n > 0; --n) put(' ');
+}
+
+bool SystemError(std::string& Error, int err) {
+  Error = std::strerror(err);
+  return false;
+}
+
+}  // namespace
 
 ttextviewer::ttextviewer() { FlushOutput(); }
+
 ttextviewer::~ttextviewer() { delete FullImage; }
 
-void ttextviewer::Load(const std::string&) {}
-void ttextviewer::Run() {}
-void ttextviewer::ClearView() {}
-void ttextviewer::DrawScrollBar() {}
-void ttextviewer::DrawPass(const TViewerSearch&) {}
-bool ttextviewer::HandleKey(char, TViewerSearch&) { return false; }
-void ttextviewer::Find(TViewerSearch&) {}
-void ttextviewer::RepeatFind(TViewerSearch&) {}
-void ttextviewer::ForgetFind(TViewerSearch&) {}
-void ttextviewer::SearchFrom(LongInt, TViewerSearch&) {}
-void ttextviewer::HighlightMatch(const TViewerSearch&) {}
-void ttextviewer::SaveLines() {}
-bool ttextviewer::SaveLinesTo(const std::string&, std::string&) const { return false; }
-void ttextviewer::ResetView() {}
-void ttextviewer::ColorKey(char) {}
-void ttextviewer::HelpBox() {}
-void ttextviewer::ToggleFullScreen() {}
-void ttextviewer::SaveFullImage() {}
-void ttextviewer::RestoreFullImage() {}
-void ttextviewer::RestoreImage() {}
+void ttextviewer::Load(const std::string& FileName) {
+  Lines.clear();
+  if (access(FileName.c_str(), F_OK) == 0) {
+    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EInOutError::FromErrno(errno);
+    std::string data;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        close(fd);
+        throw EInOutError::FromErrno(err);
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+      if (data[i] != '\r' && data[i] != '\n') continue;
+      Lines.push_back(data.substr(start, i - start));
+      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < data.size()) Lines.push_back(data.substr(start));
+  } else {
+    Lines.push_back(" ");
+  }
+  TopLine = 0;
+  LeftCol = 0;
+}
 
-void ViewTextFile(const std::string&, LongInt, LongInt, LongInt, LongInt) {}
+void ttextviewer::ClearView() {
+  const Byte last = Wrap(WinY + WinH);
+  for (int r = WinY; r <= last; ++r) WriteAt(WinX, static_cast<Byte>(r), 0, RepeatChar(' ', WinW));
+}
+
+void ttextviewer::Run() {
+  TViewerSearch search;
+  ClearView();
+  if (Lines.empty()) return;
+  do {
+    DrawPass(search);
+  } while (HandleKey(ReadKey(), search));
+}
+
+void ttextviewer::DrawPass(const TViewerSearch& Search) {
+  const LongInt count = static_cast<LongInt>(Lines.size());
+  if (count == 0) return;
+  if (TopLine + WinH > count - 1) TopLine = count - 1 - WinH;
+  if (count <= WinH) TopLine = 0;
+
+  const Byte attr = Wrap(ForeColor + BackColor * 16);
+  const Byte top = OnScreenRow(WinY);
+  for (int x = 1; x <= kConsoleCols; ++x)
+    topRow_[x] = {GetAttrAt(static_cast<Byte>(x), top), GetCharAt(static_cast<Byte>(x), top)};
+  const LongInt take = WinW - 1;
+  const size_t from = static_cast<size_t>(std::max<LongInt>(LeftCol, 0));
+  for (LongInt i = 0; i <= count - 1 && i <= WinH; ++i) {
+    const std::string& line = Lines[static_cast<size_t>(TopLine + i)];
+    ShortString s;
+    if (take > 0 && from < line.size()) s = ShortString(std::string_view(line).substr(from, take));
+    s = PadRight(s, PipePadWidth(s, WinW), ' ');
+    WritePipeAt(WinX, Wrap(WinY + i), attr, s);
+    if (i == 0) LayPipeRow(topRow_, WinX, attr, s);
+  }
+  if (ScrollBar) {
+    DrawScrollBar();
+    // The bar goes through the shadow screen: its cell on the top row is there.
+    const Byte c = OnScreenCol(Wrap(WinX + WinW - 1));
+    topRow_[c] = {GetAttrAt(c, top), GetCharAt(c, top)};
+  }
+  if (Search.MatchShown) HighlightMatch(Search);
+}
+
+void ttextviewer::DrawScrollBar() {
+  const LongInt count = static_cast<LongInt>(Lines.size());
+  if (count == 0) return;
+  Byte len = Wrap(static_cast<LongInt>(std::trunc(double(WinH) * WinH / count)));
+  if (len == 0) len = 1;
+  if (WinH <= len) len = WinH;
+  Byte pos = Wrap(static_cast<LongInt>(std::trunc(double(TopLine) / count * WinH)));
+  if (pos > WinH) pos = Wrap(WinH - 1);
+  const Byte col = Wrap(WinX + WinW - 1);
+  const Byte track = Wrap(BarFore + BarBack * 16);
+  const Byte thumb = Wrap(BarBack + BarFore * 16);
+  for (int j = 0; j <= Wrap(WinH - 1); ++j) WriteAt(col, Wrap(WinY + j), track, " ");
+  for (int j = 0; j <= len; ++j) WriteAt(col, Wrap(WinY + pos + j), thumb, " ");
+}
+
+bool ttextviewer::HandleKey(char Key, TViewerSearch& Search) {
+  const LongInt count = static_cast<LongInt>(Lines.size());
+  auto boundBottom = [&] {
+    if (TopLine + WinH > count - 1) TopLine = count - 1 - WinH;
+  };
+  if (Key == 0) {
+    const char code = ReadKey();
+    switch (code) {
+      case kUp: TopLine = std::max<LongInt>(TopLine - 1, 0); break;
+      case kDown: ++TopLine; boundBottom(); break;
+      case kPgUp: TopLine = std::max<LongInt>(TopLine - WinH, 0); break;
+      case kPgDn: TopLine += WinH; boundBottom(); break;
+      case kHome: LeftCol = 0; break;
+      case kEnd: {
+        size_t widest = 0;
+        for (const std::string& line : Lines) widest = std::max(widest, line.size());
+        LeftCol = static_cast<LongInt>(std::min<size_t>(widest, INT32_MAX / 2)) - WinW - 1;
+        break;
+      }
+      case kLeft: LeftCol = std::max<LongInt>(LeftCol - 1, 0); break;
+      case kRight: ++LeftCol; break;
+      case kF1: HelpBox(); return true;
+      case kF10: ToggleFullScreen(); return true;
+      default: return true;
+    }
+    Search.MatchShown = false;  // every navigation key takes the highlight away
+    return true;
+  }
+  switch (Key) {
+    case 6: Find(Search); break;
+    case 7: RepeatFind(Search); break;
+    case 18: ResetView(); break;
+    case 19: SaveLines(); break;
+    case 25: ForgetFind(Search); break;
+    case '+':
+    case '-':
+    case '/':
+    case '*': ColorKey(Key); break;
+    case 9:
+    case 13:
+    case 27: return false;
+    default: break;
+  }
+  return true;
+}
+
+void ttextviewer::Find(TViewerSearch& Search) {
+  if (!InputDialog(kDlgX1, kDlgY1, kDlgX2, kDlgY2, " Find... ", "Enter word to find:",
+                   Search.FindText)) {
+    Search.MatchShown = false;
+    return;
+  }
+  SearchFrom(TopLine, Search);
+}
+
+void ttextviewer::RepeatFind(TViewerSearch& Search) {
+  if (!Search.FindText.empty()) SearchFrom(TopLine + 1, Search);
+}
+
+void ttextviewer::ForgetFind(TViewerSearch& Search) {
+  Search.MatchShown = false;
+  Search.FindText.clear();
+}
+
+void ttextviewer::SearchFrom(LongInt First, TViewerSearch& Search) {
+  const std::string wanted = UpperAscii(Search.FindText);
+  const LongInt count = static_cast<LongInt>(Lines.size());
+  for (LongInt i = std::max<LongInt>(First, 0); i <= count - 1; ++i) {
+    const size_t at = wanted.empty() ? std::string::npos
+                                     : UpperAscii(Lines[static_cast<size_t>(i)]).find(wanted);
+    if (at == std::string::npos) {
+      Search.MatchShown = false;
+      continue;
+    }
+    const LongInt p = static_cast<LongInt>(at) + 1;
+    TopLine = i;
+    Search.MatchShown = true;
+    Search.MatchPos = p;
+    if (p > WinW) LeftCol = p - 1;  // the match then starts in the first column
+    return;
+  }
+}
+
+void ttextviewer::HighlightMatch(const TViewerSearch& Search) {
+  const LongInt len = static_cast<LongInt>(Search.FindText.size());
+  for (LongInt k = 0; k < len; ++k) {
+    const Byte c = Wrap(WinX + Search.MatchPos - 1 - LeftCol + k);
+    // Off the screen there is no cell: a blank, as the console reads it there.
+    const TCharInfo cell = (c >= 1 && c <= kConsoleCols) ? topRow_[c] : TCharInfo{0, ' '};
+    WriteAt(c, WinY, Wrap(cell.Attr - BackColor * 16 + 64), ShortString(cell.Ch));
+  }
+}
+
+void ttextviewer::SaveLines() {
+  std::string name;
+  if (!InputDialog(kDlgX1, kDlgY1, kDlgX2, kDlgY2, " Save Article ", "Enter Filename:", name) ||
+      name.empty())
+    return;
+  std::string error;
+  if (SaveLinesTo(name, error)) return;
+  // The dialog is still on the screen: its field says why, until a key.
+  const ShortString text = Copy(ShortString("Cannot save: " + error), 1, kFieldWidth);
+  WriteAt(kFieldX, kFieldY, 79, PadRight(text, kFieldWidth, ' '));
+  ReadKey();
+}
+
+bool ttextviewer::SaveLinesTo(const std::string& FileName, std::string& Error) const {
+  std::string target = FileName;
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Through a link the file it points at is replaced, not the link.
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  mode_t mode = 0;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return SystemError(Error, EISDIR);
+    if (access(target.c_str(), W_OK) != 0) return SystemError(Error, errno);
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return SystemError(Error, errno);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  // Written beside it and moved over it whole: a failure leaves the old file.
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return SystemError(Error, errno);
+  std::string data;
+  for (const std::string& line : Lines) data += line + '\n';
+  int err = 0;
+  for (size_t done = 0; done < data.size() && err == 0;) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
+  }
+  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0) return true;
+  unlink(temp.c_str());
+  return SystemError(Error, err);
+}
+
+void ttextviewer::ResetView() {
+  ForeColor = 15;
+  BackColor = 1;
+  LeftCol = 0;
+  TopLine = 0;
+}
+
+void ttextviewer::ColorKey(char Key) {
+  switch (Key) {
+    case '+':
+      ForeColor = Wrap(ForeColor + 1);
+      if (ForeColor > 15) ForeColor = 15;
+      break;
+    case '-':
+      ForeColor = Wrap(ForeColor - 1);
+      if (ForeColor > 200 && ForeColor < 255) ForeColor = 1;
+      break;
+    case '/':
+      BackColor = Wrap(BackColor + 1);
+      if (BackColor > 15) BackColor = 15;
+      break;
+    case '*':
+      BackColor = Wrap(BackColor - 1);
+      if (BackColor < 9) BackColor = 9;
+      break;
+    default: break;
+  }
+}
+
+void ttextviewer::HelpBox() {
+  ShowFramedBox(Wrap(WinX + 5), Wrap(WinY + 2), Wrap(WinX + WinW - 10), Wrap(WinY + 14), 0);
+  WriteAt(Wrap(WinX + 7), Wrap(WinY + 3), 31, "Help");
+  static const struct {
+    int Row;
+    const char* Text;
+  } kHelp[] = {
+      {5, "+-       : Change Font Color"},   {6, "/*       : Change Background Color"},
+      {7, "CTRL + R : Resets Viewer"},       {8, "CTRL + F : Search"},
+      {9, "CTRL + G : Repeat Search"},       {10, "CTRL + S : Save file to disk"},
+      {12, "Press any key..."},
+  };
+  for (const auto& line : kHelp) WriteAt(Wrap(WinX + 9), Wrap(WinY + line.Row), 112, line.Text);
+  ReadKey();
+}
+
+void ttextviewer::ToggleFullScreen() {
+  FullScreen = !FullScreen;
+  SaveFullImage();
+  if (FullScreen) {
+    SavedWinX = WinX;
+    SavedWinY = WinY;
+    SavedWinW = WinW;
+    SavedWinH = WinH;
+    // The screen model is 80 x 25 whatever the terminal: a bigger window
+    // would pile its last rows onto row 25.
+    const Byte cols = (TermCols == 0 || TermCols > kConsoleCols) ? kConsoleCols : TermCols;
+    const Byte rows = (TermRows == 0 || TermRows > 25) ? 25 : TermRows;
+    WinX = 1;
+    WinY = 1;
+    WinW = cols;
+    WinH = static_cast<Byte>(rows - 1);
+  } else {
+    WinX = SavedWinX;
+    WinY = SavedWinY;
+    WinW = SavedWinW;
+    WinH = SavedWinH;
+  }
+  RestoreFullImage();
+}
+
+void ttextviewer::SaveFullImage() {
+  delete FullImage;
+  FullImage = new TConsoleImageRec{};
+  SaveScreen(*FullImage);
+  RestoreScreen(ScreenImage);
+}
+
+void ttextviewer::RestoreFullImage() {
+  if (!FullImage) return;
+  RestoreScreen(*FullImage);
+  delete FullImage;
+  FullImage = nullptr;
+}
+
+void ttextviewer::RestoreImage() {
+  if (ImageSaved) RestoreScreen(ScreenImage);
+}
+
+void ViewTextFile(const std::string& FileName, LongInt X, LongInt Y, LongInt W, LongInt H) {
+  ttextviewer viewer;
+  viewer.ForeColor = 7;
+  viewer.BackColor = 16;
+  viewer.BarFore = 7;
+  viewer.BarBack = 0;
+  viewer.ScrollBar = true;
+  viewer.WinX = Wrap(X);
+  viewer.WinY = Wrap(Y);
+  viewer.WinW = Wrap(W);
+  viewer.WinH = Wrap(H);
+  viewer.Load(FileName);
+  viewer.Run();
+}

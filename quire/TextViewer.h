@@ -5,6 +5,7 @@
 // and a full-screen mode.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,10 @@ class ttextviewer {
   void RestoreImage();  // ScreenImage, when ImageSaved; nothing calls it
 
  private:
-  // The cells of the window's top row as the last text pass drew them.
-  std::vector<TCharInfo> topRow_;
+  // Screen row WinY, columns 1..80, as this pass drew it: the text row and
+  // the scroll bar over what the shadow screen held. The text rows bypass the
+  // shadow screen, so the highlight takes its cells from here.
+  std::array<TCharInfo, kConsoleCols + 1> topRow_{};
 };
 
 // Creates a viewer in the program's colours over the window of W columns and

@@ -1,0 +1,644 @@
+// The text viewer on a real console: descriptor 1 on a memory file whose
+// bytes are read back and laid out as a screen, descriptor 0 a pipe of keys
+// as the terminal sends them. Every key list ends by leaving the viewer.
+#include "quire/TextViewer.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/zConsole.h"
+#include "quire/InputDialog.h"
+#include "quire/TestConsole.h"
+
+namespace {
+
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kDown = "\x1b[B";
+constexpr const char* kRight = "\x1b[C";
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kHome = "\x1b[1~";
+constexpr const char* kEnd = "\x1b[4~";
+constexpr const char* kPgUp = "\x1b[5~";
+constexpr const char* kPgDn = "\x1b[6~";
+constexpr const char* kF1 = "\x1b[[A";
+constexpr const char* kF10 = "\x1b[21~";
+constexpr const char* kEsc = "\x1b";
+
+std::string Times(int n, const std::string& key) {
+  std::string s;
+  while (n-- > 0) s += key;
+  return s;
+}
+
+// The find or save dialog: the text typed, Enter to end the field, then Y or N.
+std::string Dialog(char key, const std::string& typed, bool yes = true) {
+  return std::string(1, key) + typed + "\r" + (yes ? "y" : "n");
+}
+
+// What a terminal shows after the bytes the console sent: the console's own
+// sequences only (cursor position, SGR, clear, character set).
+class Screen {
+ public:
+  explicit Screen(const std::string& bytes) {
+    Clear(7);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '(') {
+        i += 2;
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        while (end < bytes.size() && !isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
+        Control(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : '?');
+        i = end;
+      } else if (c == '\r') {
+        x_ = 1;
+      } else if (c == '\n') {
+        ++y_;
+      } else {
+        if (x_ >= 1 && x_ <= 80 && y_ >= 1 && y_ <= 25) cells_[y_][x_] = {attr_, c};
+        ++x_;
+      }
+    }
+  }
+
+  std::string Text(int x, int y, int len) const {
+    std::string s;
+    for (int i = x; i < x + len; ++i) s += cells_[y][i].Ch;
+    return s;
+  }
+  Byte Attr(int x, int y) const { return cells_[y][x].Attr; }
+
+ private:
+  void Clear(Byte a) {
+    for (auto& row : cells_)
+      for (auto& cell : row) cell = {a, ' '};
+  }
+
+  void Control(const std::string& params, char final) {
+    std::vector<int> n;
+    std::stringstream in(params);
+    for (std::string item; std::getline(in, item, ';');) n.push_back(item.empty() ? 0 : std::stoi(item));
+    if (n.empty()) n.push_back(0);
+    if (final == 'H') {
+      y_ = n[0];
+      x_ = n.size() > 1 ? n[1] : 1;
+    } else if (final == 'J') {
+      Clear(attr_);
+    } else if (final == 'm') {
+      for (int p : n) {
+        if (p == 0) attr_ = 7;
+        if (p == 1) attr_ |= 8;
+        if (p == 5) attr_ |= 0x80;
+        if (p >= 30 && p <= 37) attr_ = Byte((attr_ & 0xF8) | AnsiToPcColor[p - 30]);
+        if (p >= 40 && p <= 47) attr_ = Byte((attr_ & 0x8F) | (AnsiToPcColor[p - 40] << 4));
+      }
+    }
+  }
+
+  TCharInfo cells_[26][82];
+  int x_ = 1, y_ = 1;
+  Byte attr_ = 7;
+};
+
+std::string Numbered(int count, const std::string& prefix = "line ") {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += prefix + std::to_string(i) + "\n";
+  return s;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ViewerTest : public testing::Test {
+ protected:
+  void SetUp() override { EditExitKeys = ShortString("\r"); }
+
+  // A viewer in the program's colours over the text, as ViewTextFile sets it up.
+  void Open(const std::string& text, Byte x, Byte y, Byte w, Byte h) {
+    v.ForeColor = 7;
+    v.BackColor = 16;
+    v.BarFore = 7;
+    v.BarBack = 0;
+    v.WinX = x;
+    v.WinY = y;
+    v.WinW = w;
+    v.WinH = h;
+    v.Load(console.File("text.txt", text));
+  }
+
+  // Runs the viewer over the keys; the screen as the terminal shows it then.
+  Screen Run(const std::string& keys) {
+    console.Keys(keys);
+    v.Run();
+    return Screen(console.Sent());
+  }
+
+  TestConsole console;
+  ttextviewer v;
+};
+
+// ---- Loading ----
+
+struct LoadCase {
+  const char* Name;
+  std::string Bytes;
+  std::vector<std::string> Lines;
+};
+
+class LoadTest : public ViewerTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, SplitsAtEveryLineEnd) {
+  v.TopLine = 3;
+  v.LeftCol = 2;
+  v.Load(console.File("text.txt", GetParam().Bytes));
+  EXPECT_EQ(v.Lines, GetParam().Lines);
+  EXPECT_EQ(v.TopLine, 0);
+  EXPECT_EQ(v.LeftCol, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, LoadTest,
+    testing::Values(LoadCase{"Mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+                    LoadCase{"LastLineEnded", "a\n", {"a"}}, LoadCase{"EmptyLines", "a\n\n", {"a", ""}},
+                    LoadCase{"CrThenCrLf", "x\r\r\ny", {"x", "", "y"}},
+                    LoadCase{"OnlyLineEnds", "\r\n\r", {"", ""}}, LoadCase{"Empty", "", {}},
+                    LoadCase{"PipesKept", "|14a|07b\r\n", {"|14a|07b"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, MissingFileIsOneBlankLine) {
+  v.Load(console.Dir() + "no-such-file.txt");
+  EXPECT_EQ(v.Lines, std::vector<std::string>{" "});
+}
+
+TEST_F(ViewerTest, EmptyFileBlanksTheWindowAndReadsNoKey) {
+  Open("", 3, 4, 10, 2);
+  const Screen s = Run("");  // a key read here would block the test
+  for (int y = 4; y <= 6; ++y) {
+    EXPECT_EQ(s.Text(3, y, 10), std::string(10, ' '));
+    EXPECT_EQ(s.Attr(3, y), 0);
+    EXPECT_EQ(s.Attr(12, y), 0);
+  }
+  EXPECT_EQ(s.Attr(13, 4), 7);
+}
+
+// ---- The window ----
+
+TEST_F(ViewerTest, FileOfWinHLinesLeavesTheLastRowBlank) {
+  Open(Numbered(4), 1, 3, 40, 4);
+  const Screen s = Run(std::string(kDown) + kPgDn + kEsc);
+  EXPECT_EQ(v.TopLine, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.Text(1, 2 + i, 8), "line " + std::to_string(i) + "  ");
+  EXPECT_EQ(s.Text(1, 7, 39), std::string(39, ' '));
+  EXPECT_EQ(s.Attr(1, 7), 0);  // only the blanking reached it
+}
+
+TEST_F(ViewerTest, FileOfWinHPlusOneLinesFillsTheWindow) {
+  Open(Numbered(5), 1, 3, 40, 4);
+  const Screen s = Run(std::string(kDown) + kPgDn + kEsc);
+  EXPECT_EQ(v.TopLine, 0);
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(s.Text(1, 2 + i, 8), "line " + std::to_string(i) + "  ");
+    EXPECT_EQ(s.Attr(1, 2 + i), 7);
+  }
+}
+
+struct NavCase {
+  const char* Name;
+  std::string Keys;
+  LongInt Top, Left;
+};
+
+class NavTest : public ViewerTest, public testing::WithParamInterface<NavCase> {};
+
+// 20 lines, the longest 50 characters, in a window of 40 columns and 5 rows.
+TEST_P(NavTest, MovesWithinTheText) {
+  Open(Numbered(19) + std::string(50, 'w') + "\n", 1, 1, 40, 4);
+  Run(GetParam().Keys + kEsc);
+  EXPECT_EQ(v.TopLine, GetParam().Top);
+  EXPECT_EQ(v.LeftCol, GetParam().Left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, NavTest,
+    testing::Values(NavCase{"Down", Times(3, kDown), 3, 0}, NavCase{"PageDown", kPgDn, 4, 0},
+                    NavCase{"DownPastTheEnd", Times(30, kDown), 15, 0},
+                    NavCase{"PageDownPastTheEnd", Times(5, kPgDn), 15, 0},
+                    NavCase{"UpAtTheStart", kUp, 0, 0},
+                    NavCase{"PageUpAtTheStart", std::string(kDown) + kPgUp, 0, 0},
+                    NavCase{"DownDownUp", std::string(kDown) + kDown + kUp, 1, 0},
+                    NavCase{"Right", Times(2, kRight), 0, 2},
+                    NavCase{"LeftStopsAtZero", std::string(kRight) + kLeft + kLeft, 0, 0},
+                    NavCase{"Home", Times(3, kRight) + kHome, 0, 0},
+                    NavCase{"End", kEnd, 0, 50 - 40 - 1},
+                    NavCase{"OtherKeysDoNothing", "x\x01\x1b[[B", 0, 0},
+                    NavCase{"TabLeaves", std::string("\t") + kDown, 0, 0},
+                    NavCase{"EnterLeaves", std::string("\r") + kDown, 0, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, EndWithShortLinesGoesNegative) {
+  Open("short one\nshort two\n", 1, 1, 40, 4);
+  Screen s = Run(std::string(kEnd) + kEsc);
+  EXPECT_EQ(v.LeftCol, 9 - 40 - 1);
+  EXPECT_EQ(s.Text(1, 1, 10), "short one ");
+
+  console.Mark();
+  s = Run(Times(32, kRight) + kEsc);
+  EXPECT_EQ(v.LeftCol, 0);
+  EXPECT_EQ(s.Text(1, 1, 10), "short one ");
+
+  console.Mark();
+  s = Run(std::string(kRight) + kEsc);
+  EXPECT_EQ(v.LeftCol, 1);
+  EXPECT_EQ(s.Text(1, 1, 10), "hort one  ");
+}
+
+TEST_F(ViewerTest, RightPastTheEndShowsSpaces) {
+  Open("abc\n", 1, 1, 20, 2);
+  const Screen s = Run(Times(5, kRight) + kEsc);
+  EXPECT_EQ(s.Text(1, 1, 19), std::string(19, ' '));
+}
+
+TEST_F(ViewerTest, PipeCodesColourAndAreCutRaw) {
+  Open("|14Yellow|07 grey\n|14abcdefghijklmnopqrstuvwxyz\n", 1, 1, 20, 2);
+  Screen s = Run(kEsc);
+  EXPECT_EQ(s.Text(1, 1, 19), "Yellow grey        ");
+  EXPECT_EQ(s.Attr(1, 1), 14);
+  EXPECT_EQ(s.Attr(7, 1), 7);
+  // 19 raw characters, three of them the code: 16 shown, filled to the width.
+  EXPECT_EQ(s.Text(1, 2, 19), "abcdefghijklmnop   ");
+  EXPECT_EQ(s.Attr(19, 2), 14);
+
+  console.Mark();
+  s = Run(std::string(kRight) + kEsc);
+  EXPECT_EQ(s.Text(1, 1, 19), "14Yellow grey      ");
+  EXPECT_EQ(s.Attr(1, 1), 7);
+  EXPECT_EQ(s.Text(1, 2, 19), "14abcdefghijklmnopq");
+}
+
+// ---- Scroll bar ----
+
+struct BarCase {
+  const char* Name;
+  Byte WinH;
+  int Count;
+  LongInt Top;
+  int ThumbFrom, ThumbCells;  // offsets from WinY
+};
+
+class BarTest : public ViewerTest, public testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarTest, ThumbFollowsByteArithmetic) {
+  const BarCase& c = GetParam();
+  Open(Numbered(c.Count), 1, 5, 80, c.WinH);
+  v.BarFore = 14;  // track 14 on 4, thumb 4 on 14
+  v.BarBack = 4;
+  v.TopLine = c.Top;
+  v.DrawScrollBar();
+  for (int j = 0; j <= c.WinH; ++j) {
+    const bool thumb = j >= c.ThumbFrom && j < c.ThumbFrom + c.ThumbCells;
+    // The last row is not the track's: it keeps the cleared screen's 7.
+    const Byte want = thumb ? 0xE4 : (j < c.WinH ? 0x4E : 7);
+    EXPECT_EQ(GetAttrAt(80, Byte(5 + j)), want) << "row " << 5 + j;
+    EXPECT_EQ(GetCharAt(80, Byte(5 + j)), ' ');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, BarTest,
+                         testing::Values(BarCase{"OneLineIn17Rows", 16, 1, 0, 0, 2},
+                                         BarCase{"HundredLinesAtFifty", 17, 100, 50, 8, 3},
+                                         BarCase{"AboutWindowBlankLine", 17, 1, 0, 0, 18},
+                                         BarCase{"AtTheEnd", 17, 100, 82, 13, 3}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, TrackStopsOneRowAboveTheTextsEnd) {
+  Open(Numbered(100), 1, 5, 80, 17);
+  v.BarFore = 14;
+  v.BarBack = 4;
+  const Screen s = Run(kEsc);
+  EXPECT_EQ(s.Attr(80, 5), 0xE4);  // thumb: 4 + 14 * 16, and 255
+  EXPECT_EQ(s.Attr(80, 7), 0xE4);
+  EXPECT_EQ(s.Attr(80, 8), 0x4E);  // track: 14 + 4 * 16
+  EXPECT_EQ(s.Attr(80, 21), 0x4E);
+  EXPECT_EQ(s.Attr(80, 22), 7);  // the last text row's own cell
+}
+
+// ---- Search ----
+
+const char* const kSearchText =
+    "alpha\n"
+    "the Kestrel flies\n"
+    "beta\n"
+    "KESTREL again\n"
+    "|14pipe\n"
+    "\x84 umlaut\n"
+    "far out " "................................................" "kestrel\n"
+    "g\nh\ni\nj\nlast kestrel\n";
+
+struct SearchCase {
+  const char* Name;
+  LongInt StartTop;
+  std::string Keys;
+  LongInt Top, Left;
+};
+
+class SearchTest : public ViewerTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTest, FindsFromTheTopLine) {
+  Open(kSearchText, 1, 3, 40, 4);
+  v.TopLine = GetParam().StartTop;
+  Run(GetParam().Keys + kEsc);
+  EXPECT_EQ(v.TopLine, GetParam().Top);
+  EXPECT_EQ(v.LeftCol, GetParam().Left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, SearchTest,
+    testing::Values(
+        SearchCase{"First", 0, Dialog(6, "kestrel"), 1, 0},
+        SearchCase{"AgainTakesTheTopLine", 0, Dialog(6, "kestrel") + Dialog(6, ""), 1, 0},
+        SearchCase{"RepeatMovesOn", 0, Dialog(6, "kestrel") + "\x07", 3, 0},
+        SearchCase{"RepeatWithoutTextDoesNothing", 2, "\x07", 2, 0},
+        SearchCase{"ForgetThenRepeatDoesNothing", 0, Dialog(6, "kestrel") + "\x19\x07", 1, 0},
+        SearchCase{"PipeCodeFoundRaw", 0, Dialog(6, "|14"), 4, 0},
+        SearchCase{"NoAnswerStays", 0, Dialog(6, "beta", false), 0, 0},
+        SearchCase{"NoMatchStays", 1, Dialog(6, "zebra"), 1, 0},
+        SearchCase{"EmptyTextMatchesNothing", 1, Dialog(6, ""), 1, 0},
+        SearchCase{"OnlyAsciiLettersFold", 0, Dialog(6, "\x8e"), 0, 0},
+        SearchCase{"CodePageLetterItself", 0, Dialog(6, "\x84"), 5, 0},
+        SearchCase{"FarMatchScrollsIt", 0, Dialog(6, "kestrel") + "\x07\x07", 6, 57 - 1},
+        // Among the last WinH lines: the next pass's bound moves the top back.
+        SearchCase{"MatchNearTheEnd", 0, Dialog(6, "last"), 12 - 1 - 4, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, MatchShowsTheTextsOwnCharactersOnRed) {
+  Open(kSearchText, 1, 3, 40, 4);
+  Run(Dialog(6, "kestrel") + kEsc);
+  // "Kestrel" starts at position 5 of "the Kestrel flies".
+  EXPECT_EQ(TestConsole::Text(5, 3, 7), "Kestrel");
+  for (int x = 5; x < 12; ++x) EXPECT_EQ(GetAttrAt(Byte(x), 3), 7 + 64) << x;
+  EXPECT_NE(GetAttrAt(12, 3), 7 + 64);
+}
+
+TEST_F(ViewerTest, MatchKeepsItsPipeColour) {
+  Open("x|14yellow text\n", 1, 3, 40, 1);
+  // Raw position 5, so the highlight sits three columns right of "yellow"
+  // as drawn: it takes the cells that are really there.
+  Run(Dialog(6, "yellow") + kEsc);
+  EXPECT_EQ(TestConsole::Text(5, 3, 6), "low te");
+  EXPECT_EQ(GetAttrAt(5, 3), 14 + 64);
+}
+
+TEST_F(ViewerTest, HighlightRedrawnEachPassAndClearedByNavigation) {
+  Open(kSearchText, 1, 3, 40, 4);
+  // "+" redraws with the highlight still on: the text's characters, the new colour.
+  Run(Dialog(6, "kestrel") + "+" + kEsc);
+  EXPECT_EQ(TestConsole::Text(5, 3, 7), "Kestrel");
+  EXPECT_EQ(GetAttrAt(5, 3), 8 + 64);
+
+  console.Mark();
+  const Screen s = Run(Dialog(6, "kestrel") + kDown + kEsc);
+  EXPECT_EQ(s.Attr(5, 3), 8);  // row 2 now on top, drawn without the highlight
+}
+
+// ---- Colour keys and reset ----
+
+struct ColorCase {
+  const char* Name;
+  Byte Fore, Back;
+  std::string Keys;
+  Byte WantFore, WantBack;
+};
+
+class ColorTest : public ViewerTest, public testing::WithParamInterface<ColorCase> {};
+
+TEST_P(ColorTest, StepsByTheRules) {
+  const ColorCase& c = GetParam();
+  Open("text\n", 1, 1, 20, 2);
+  v.ForeColor = c.Fore;
+  v.BackColor = c.Back;
+  const Screen s = Run(c.Keys + kEsc);
+  EXPECT_EQ(v.ForeColor, c.WantFore);
+  EXPECT_EQ(v.BackColor, c.WantBack);
+  EXPECT_EQ(s.Attr(1, 1), Byte((c.WantFore + c.WantBack * 16) & 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ColorTest,
+    testing::Values(ColorCase{"MinusFromSevenToZero", 7, 16, "-------", 0, 16},
+                    ColorCase{"MinusFromZeroGives255", 7, 16, "--------", 255, 16},
+                    ColorCase{"MinusFrom255GivesOne", 7, 16, "---------", 1, 16},
+                    ColorCase{"MinusCycleGoesOn", 7, 16, "-----------", 255, 16},
+                    ColorCase{"PlusFrom255GivesZero", 255, 16, "+", 0, 16},
+                    ColorCase{"PlusStopsAt15", 14, 0, "+++", 15, 0},
+                    ColorCase{"SlashFrom16", 7, 16, "/", 7, 15},
+                    ColorCase{"StarFrom16", 7, 16, "*", 7, 15},
+                    ColorCase{"StarAfterReset", 7, 16, "\x12*", 15, 9},
+                    ColorCase{"Reset", 3, 5, "\x12", 15, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, ResetGoesBackToTheStart) {
+  Open(Numbered(30), 1, 1, 20, 4);
+  Run(Times(3, kPgDn) + Times(4, kRight) + "\x12" + kEsc);
+  EXPECT_EQ(v.TopLine, 0);
+  EXPECT_EQ(v.LeftCol, 0);
+}
+
+// ---- Help box ----
+
+TEST_F(ViewerTest, HelpTakesOneKey) {
+  Open(Numbered(30), 1, 5, 80, 17);
+  Run(std::string(kF1) + kEsc + kEsc);  // the first Esc only closes the help
+  EXPECT_EQ(TestConsole::Text(8, 8, 4), "Help");
+  EXPECT_EQ(GetAttrAt(8, 8), 31);
+  EXPECT_EQ(TestConsole::Text(10, 10, 28), "+-       : Change Font Color");
+  EXPECT_EQ(TestConsole::Text(10, 15, 28), "CTRL + S : Save file to disk");
+  EXPECT_EQ(TestConsole::Text(10, 17, 16), "Press any key...");
+  EXPECT_EQ(GetAttrAt(10, 17), 112);
+  EXPECT_EQ(GetCharAt(6, 7), char(220));  // the panel's top edge, columns 6 to 71
+  EXPECT_EQ(GetCharAt(71, 7), char(220));
+}
+
+TEST_F(ViewerTest, ExtendedKeyAtHelpLeavesItsScanCode) {
+  Open("text\n", 1, 5, 80, 17);
+  Run(std::string(kF1) + "\x1b" "e" + kEsc);  // Alt+E: scan code 18, taken as Ctrl+R
+  EXPECT_EQ(v.ForeColor, 15);
+  EXPECT_EQ(v.BackColor, 1);
+}
+
+// ---- Full screen ----
+
+struct FullCase {
+  const char* Name;
+  Byte Cols, Rows;
+  Byte WantW, WantH;
+};
+
+class FullScreenTest : public ViewerTest, public testing::WithParamInterface<FullCase> {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    cols_ = TermCols;
+    rows_ = TermRows;
+  }
+  void TearDown() override {
+    TermCols = cols_;
+    TermRows = rows_;
+  }
+  Byte cols_ = 0, rows_ = 0;
+};
+
+TEST_P(FullScreenTest, StaysOnTheScreenModel) {
+  const FullCase& c = GetParam();
+  TermCols = c.Cols;
+  TermRows = c.Rows;
+  Open(Numbered(40), 1, 5, 80, 17);
+  const Screen s = Run(std::string(kF10) + kEsc);
+  EXPECT_TRUE(v.FullScreen);
+  EXPECT_EQ(v.FullImage, nullptr);
+  EXPECT_EQ(v.WinX, 1);
+  EXPECT_EQ(v.WinY, 1);
+  EXPECT_EQ(v.WinW, c.WantW);
+  EXPECT_EQ(v.WinH, c.WantH);
+  // Every row shows its own line: none lands on top of another.
+  for (int row = 1; row <= c.WantH + 1; ++row) {
+    const std::string want = "line " + std::to_string(row);
+    EXPECT_EQ(s.Text(1, row, int(want.size()) + 1), want + " ") << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, FullScreenTest,
+                         testing::Values(FullCase{"Standard", 80, 25, 80, 24},
+                                         FullCase{"Bigger", 132, 50, 80, 24},
+                                         FullCase{"Shorter", 80, 24, 80, 23}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ViewerTest, FullScreenTwiceGivesTheWindowBack) {
+  Open(Numbered(40), 3, 5, 70, 10);
+  const Screen s = Run(std::string(kF10) + kPgDn + kF10 + kEsc);
+  EXPECT_FALSE(v.FullScreen);
+  EXPECT_EQ(v.FullImage, nullptr);
+  EXPECT_EQ(v.WinX, 3);
+  EXPECT_EQ(v.WinY, 5);
+  EXPECT_EQ(v.WinW, 70);
+  EXPECT_EQ(v.WinH, 10);
+  EXPECT_EQ(v.TopLine, 40 - 1 - 24);  // bounded in full screen, kept after
+  EXPECT_EQ(s.Text(3, 5, 8), "line 16 ");
+}
+
+// ---- Save ----
+
+class SaveTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    cwd_ = cwd;
+    ASSERT_EQ(chdir(console.Dir().c_str()), 0);  // names are taken from here
+  }
+  void TearDown() override { (void)!chdir(cwd_.c_str()); }
+  std::string cwd_;
+};
+
+TEST_F(SaveTest, SavesEveryLineAsLoadedWithLf) {
+  Open("|14one\r\ntwo\rthree", 1, 1, 40, 4);
+  Run(Dialog(19, "saved.txt") + kEsc);
+  EXPECT_EQ(ReadFile(console.Dir() + "saved.txt"), "|14one\ntwo\nthree\n");
+  EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"saved.txt", "text.txt"}));
+}
+
+TEST_F(SaveTest, ReplacesAnOldFile) {
+  console.File("old.txt", "something longer than the text\n");
+  Open("a\nb\n", 1, 1, 40, 4);
+  Run(Dialog(19, "old.txt") + kEsc);
+  EXPECT_EQ(ReadFile(console.Dir() + "old.txt"), "a\nb\n");
+}
+
+TEST_F(SaveTest, NoAnswerOrNoNameSavesNothing) {
+  Open("a\n", 1, 1, 40, 4);
+  Run(Dialog(19, "never.txt", false) + Dialog(19, "") + kEsc);
+  EXPECT_EQ(DirEntries(console.Dir()), std::vector<std::string>{"text.txt"});
+}
+
+class SaveFailTest : public SaveTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SaveFailTest, SaysWhyAndKeepsRunning) {
+  console.File("good.txt", "good\n");
+  ASSERT_EQ(mkdir((console.Dir() + "sub").c_str(), 0700), 0);
+  Open("new\n", 1, 1, 40, 4);
+  // The key after the dialog is the one the message waits for; the viewer
+  // then still reads keys.
+  Run(Dialog(19, GetParam()) + "x" + kEsc);
+  EXPECT_EQ(TestConsole::Text(18, 14, 13), "Cannot save: ");
+  EXPECT_EQ(ReadFile(console.Dir() + "good.txt"), "good\n");
+  EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"good.txt", "sub", "text.txt"}));
+  EXPECT_EQ(DirEntries(console.Dir() + "sub"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, SaveFailTest,
+                         testing::Values("nodir/x.txt", "sub", "good.txt/x", "sub/"));
+
+TEST_F(SaveTest, FailedWriteLeavesTheGoodFile) {
+  console.File("good.txt", "good\n");
+  Open("x\n", 1, 1, 40, 4);
+  // A file-size limit makes the write fail halfway, as a full disk would.
+  // It counts for the screen's memory file too, so it lies well past it.
+  v.Lines.assign(1, std::string(2 << 20, 'x'));
+  const off_t screen = lseek(1, 0, SEEK_END);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(screen + (1 << 20));
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Run(Dialog(19, "good.txt") + "x" + kEsc);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(TestConsole::Text(18, 14, 13), "Cannot save: ");
+  EXPECT_EQ(ReadFile(console.Dir() + "good.txt"), "good\n");
+  EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"good.txt", "text.txt"}));
+}
+
+// ---- ViewTextFile ----
+
+TEST_F(ViewerTest, ViewTextFileUsesTheProgramsColours) {
+  const std::string path = console.File("about.txt", "|15bright\nplain\n");
+  console.Keys(kEsc);
+  ViewTextFile(path, 1 + 256, 5, 80, 17);  // the low byte of each number
+  const Screen s(console.Sent());
+  EXPECT_EQ(s.Text(1, 5, 7), "bright ");
+  EXPECT_EQ(s.Attr(1, 5), 15);
+  EXPECT_EQ(s.Text(1, 6, 6), "plain ");
+  EXPECT_EQ(s.Attr(1, 6), 7);
+  EXPECT_EQ(s.Attr(80, 5), 112);  // thumb: 17 * 17 / 2 is 144 rows, bounded to 17
+  EXPECT_EQ(s.Attr(80, 22), 112);
+  EXPECT_EQ(s.Attr(1, 7), 0);     // past the last line: the blanked window
+}
+
+}  // namespace
