@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<std::string> ScreenNames() {
-  std::vector<std::string> names;
-  std::stringstream list(SCREEN_NAMES);
-  for (std::string name; std::getline(list, name, ',');)
-    if (!name.empty()) names.push_back(name);
-  return names;
-}
-
 bool IsGallery(const std::string& name) {
   return name.size() > 3 && name.rfind("ART", 0) == 0 &&
          name.find_first_not_of("0123456789", 3) == std::string::npos;
@@ -30,6 +22,15 @@ bool IsGallery(const std::string& name) {
 
 bool IsAscii(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, "_ASC") == 0;
+}
+
+// The screens of resources/screens whose names pass Keep.
+std::vector<std::string> ScreenNames(bool (*Keep)(const std::string&)) {
+  std::vector<std::string> names;
+  std::stringstream list(SCREEN_NAMES);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty() && Keep(name)) names.push_back(name);
+  return names;
 }
 
 // The resource's bytes, up to the Ctrl-Z that ends what is shown.
@@ -80,8 +81,10 @@ class Screen : public testing::TestWithParam<std::string> {
   std::string path;
 };
 
-TEST_P(Screen, EndsWithinTheScreenUnlessItIsAGalleryPicture) {
-  if (IsGallery(GetParam())) GTEST_SKIP() << "gallery pictures may scroll";
+// Gallery pictures may scroll; every other screen must not.
+class FitsTheScreen : public Screen {};
+
+TEST_P(FitsTheScreen, EndsWithinRowsOneTo25) {
   // The writer's window opened down to row 50 lets the cursor show where the
   // drawing would go; at speed 1 it is looked at before every byte.
   g_console = &console;
@@ -102,15 +105,24 @@ struct Area {
   int X, Y, W, H;
 };
 
-TEST_P(Screen, MenuBarAreasAreBlackBlanks) {
-  static const Area kAreas[] = {{"MENU", 53, 10, 17, 7},    {"ARTICLES", 18, 14, 44, 7},
-                                {"TUTORS", 18, 14, 44, 7},  {"ANSI", 53, 8, 18, 11},
-                                {"MENU_ASC", 53, 10, 17, 7}, {"ARTICLES_ASC", 18, 14, 44, 7},
-                                {"TUTORS_ASC", 18, 14, 44, 7}, {"ANSI_ASC", 53, 8, 18, 11}};
+// The menus draw their bars there, in ASCII mode too.
+const Area kAreas[] = {{"MENU", 53, 10, 17, 7},       {"ARTICLES", 18, 14, 44, 7},
+                       {"TUTORS", 18, 14, 44, 7},     {"ANSI", 53, 8, 18, 11},
+                       {"MENU_ASC", 53, 10, 17, 7},   {"ARTICLES_ASC", 18, 14, 44, 7},
+                       {"TUTORS_ASC", 18, 14, 44, 7}, {"ANSI_ASC", 53, 8, 18, 11}};
+
+bool HasMenuBar(const std::string& name) {
+  for (const Area& a : kAreas)
+    if (name == a.Screen) return true;
+  return false;
+}
+
+class MenuScreen : public Screen {};
+
+TEST_P(MenuScreen, BarAreaIsBlackBlanks) {
   const Area* area = nullptr;
   for (const Area& a : kAreas)
     if (GetParam() == a.Screen) area = &a;
-  if (!area) GTEST_SKIP() << "no menu bar on this screen";
   Play();
   int bad = 0;
   for (int y = area->Y; y < area->Y + area->H; ++y)
@@ -124,8 +136,11 @@ TEST_P(Screen, MenuBarAreasAreBlackBlanks) {
   EXPECT_EQ(bad, 0) << GetParam() << ": cells under the menu bar that are not black blanks";
 }
 
-TEST_P(Screen, ArticleHeadersHoldExactlyTheFiveMarkers) {
-  if (GetParam() != "ARTICLE_HDR" && GetParam() != "ARTICLE_HDR_ASC") GTEST_SKIP() << "no header";
+bool IsHeader(const std::string& name) { return name == "ARTICLE_HDR" || name == "ARTICLE_HDR_ASC"; }
+
+class HeaderScreen : public Screen {};
+
+TEST_P(HeaderScreen, HoldsExactlyTheFiveMarkers) {
   const int col = GetParam() == "ARTICLE_HDR" ? 30 : 34;
   Play();
   EXPECT_EQ(CountOnScreen('!'), 5) << GetParam();
@@ -135,8 +150,9 @@ TEST_P(Screen, ArticleHeadersHoldExactlyTheFiveMarkers) {
         << GetParam() << " (" << p[0] << "," << p[1] << ")";
 }
 
-TEST_P(Screen, AsciiAlternatesArePlainAscii) {
-  if (!IsAscii(GetParam())) GTEST_SKIP() << "not an ASCII alternate";
+class AsciiScreen : public Screen {};
+
+TEST_P(AsciiScreen, IsPlainAscii) {
   const std::string shown = Shown(*res);
   for (size_t i = 0; i < shown.size(); ++i) {
     const auto b = static_cast<unsigned char>(shown[i]);
@@ -150,8 +166,13 @@ TEST_P(Screen, AsciiAlternatesArePlainAscii) {
           << GetParam() << " (" << x << "," << y << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Embedded, Screen, testing::ValuesIn(ScreenNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+std::string NameOf(const testing::TestParamInfo<std::string>& info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(Embedded, FitsTheScreen,
+                         testing::ValuesIn(ScreenNames([](const std::string& n) { return !IsGallery(n); })), NameOf);
+INSTANTIATE_TEST_SUITE_P(Embedded, MenuScreen, testing::ValuesIn(ScreenNames(HasMenuBar)), NameOf);
+INSTANTIATE_TEST_SUITE_P(Embedded, HeaderScreen, testing::ValuesIn(ScreenNames(IsHeader)), NameOf);
+INSTANTIATE_TEST_SUITE_P(Embedded, AsciiScreen, testing::ValuesIn(ScreenNames(IsAscii)), NameOf);
 
 TEST(Screens, EveryScreenTheProgramShowsIsEmbedded) {
   std::vector<std::string> wanted = {"LOGO",   "LOGO_ASC",   "HELP",     "EXIT",         "EXIT_ASC",
