@@ -16,12 +16,13 @@ const uint8_t AltScanCodes[kAltKeyCount] = {
     130, 131};                                         // - =
 
 InputEndedProc OnInputEnded = InputEnded;
+uint16_t EscapePauseMs = 10;
 
 namespace {
 
 constexpr int kInBufSize = 256;
 constexpr int kKeyQueueSize = 20;
-constexpr uint16_t kEscPauseMs = 10;
+
 
 // Waits until descriptor 0 is readable; Ms < 0 waits without limit.
 bool WaitReadable(int32_t Ms) {
@@ -125,7 +126,7 @@ char TInputLinux::GetKey() {
 // pause; a sequence cut short queues nothing, so the caller sees #0 alone.
 void TInputLinux::DecodeEscape() {
   int state = 1;
-  SleepMs(kEscPauseMs);
+  SleepMs(EscapePauseMs);
   while (state != 0 && InputWaiting()) {
     char c = ReadByte();
     int old = state;
@@ -230,7 +231,7 @@ void TInputLinux::DecodeEscape() {
       default:  // 255: the byte is dropped
         break;
     }
-    if (state != 0) SleepMs(kEscPauseMs);
+    if (state != 0) SleepMs(EscapePauseMs);
   }
   if (state == 1) QueueKey(27);
 }

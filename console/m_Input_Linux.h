@@ -19,6 +19,10 @@ extern const uint8_t AltScanCodes[kAltKeyCount];
 using InputEndedProc = void (*)();
 extern InputEndedProc OnInputEnded;
 
+// How long the decoder waits for the rest of an escape sequence (10 ms);
+// tests lengthen it so a loaded machine cannot split a sequence they send whole.
+extern uint16_t EscapePauseMs;
+
 class TInputLinux {
  public:
   char InBuf[256] = {};       // ring of raw input bytes

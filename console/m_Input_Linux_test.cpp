@@ -184,6 +184,9 @@ const DecodeCase kDecodeCases[] = {
 class DecodeTest : public KeyboardTest, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(DecodeTest, BytesGiveKeys) {
+  // Room for the feeding thread to be scheduled inside the pause, however busy the machine.
+  const uint16_t pause = EscapePauseMs;
+  EscapePauseMs = 300;
   for (const Step& step : GetParam().steps) {
     Feed(step.bytes);
     std::thread late;
@@ -193,6 +196,7 @@ TEST_P(DecodeTest, BytesGiveKeys) {
     EXPECT_EQ(got, step.keys);
     EXPECT_FALSE(in_.KeyWaiting()) << "keys left over";
   }
+  EscapePauseMs = pause;
 }
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
