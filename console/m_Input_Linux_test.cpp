@@ -184,12 +184,12 @@ const DecodeCase kDecodeCases[] = {
 class DecodeTest : public KeyboardTest, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(DecodeTest, BytesGiveKeys) {
-  // Room for the feeding thread to be scheduled inside the pause, however busy the machine.
   const uint16_t pause = EscapePauseMs;
-  EscapePauseMs = 300;
   for (const Step& step : GetParam().steps) {
     Feed(step.bytes);
     std::thread late;
+    // Room for the feeding thread to be scheduled inside the pause, however busy the machine.
+    EscapePauseMs = step.late.empty() ? pause : 300;
     if (!step.late.empty()) late = FeedWhenDrained(step.late);
     std::vector<int> got = Keys(step.keys.size());
     if (late.joinable()) late.join();
