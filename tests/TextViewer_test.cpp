@@ -1,0 +1,132 @@
+// The text viewer end to end: the viewer's driver in a pseudo-terminal over a
+// file with pipe codes, read back through the terminal emulator.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/VtHarness.h"
+
+namespace vt {
+namespace {
+
+constexpr int kTop = 5;  // the about window: rows 5 to 22, columns 1 to 80
+
+// Line 1 has a yellow title, line 20 the board's name, the others their number.
+std::string Article() {
+  std::string text = "|14kestrel magazine|07 issue 01\r\n";
+  for (int i = 2; i <= 40; ++i)
+    text += (i == 20 ? std::string("call the copper kettle bbs") : "line " + std::to_string(i)) + "\r\n";
+  return text;
+}
+
+std::string Saved() {
+  std::string text = Article();
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  return text;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ViewerE2E : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quire-viewer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+    std::ofstream(dir_ + "article.txt", std::ios::binary) << Article();
+    RunOptions options;
+    options.Args = {"article.txt"};
+    options.WorkDir = dir_;  // saved names are relative to it
+    ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
+    ASSERT_TRUE(h.WaitForRowText(kTop, "kestrel magazine issue 01"));
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void Leave() {
+    h.Send(keys::Esc);
+    EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
+    const ExitStatus s = h.WaitExit();
+    EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
+  }
+
+  VtHarness h;
+  std::string dir_;
+};
+
+TEST_F(ViewerE2E, ReadSearchRecolourAndSave) {
+  // Pipe codes colour the text and take no columns.
+  EXPECT_EQ(h.AttrAt(1, kTop), 0x0E) << h.Dump();
+  EXPECT_EQ(h.AttrAt(18, kTop), 0x07);
+  EXPECT_EQ(h.RowText(22).substr(0, 8), "line 18 ");
+  // 40 lines in 18 rows: a thumb of 289 / 40 + 1 = 8 grey cells, then black track.
+  EXPECT_EQ(h.AttrAt(80, kTop), 0x70);
+  EXPECT_EQ(h.AttrAt(80, kTop + 7), 0x70);
+  EXPECT_EQ(h.AttrAt(80, kTop + 8), 0x07);
+
+  h.Send(keys::PgDn);
+  ASSERT_TRUE(h.WaitForRowText(kTop, "line 18 "));
+
+  // The match comes to the top row in the text's own letters, on red.
+  h.Send("\x06" "COPPER\ry");
+  ASSERT_TRUE(h.WaitForRowText(kTop, "call the copper kettle bbs"));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(10, kTop) == 0x47; }, "the match on red"));
+  EXPECT_EQ(h.RowText(kTop).substr(0, 27), "call the copper kettle bbs ");
+  for (int x = 10; x < 16; ++x) EXPECT_EQ(h.AttrAt(x, kTop), 0x47) << x;
+  EXPECT_EQ(h.AttrAt(9, kTop), 0x07);
+  EXPECT_EQ(h.AttrAt(16, kTop), 0x07);
+
+  // Colour keys: "+" makes the text dark grey; Ctrl+R white on blue from the top.
+  h.Send("+");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(1, kTop + 1) == 0x08; }, "dark grey text"));
+  h.Send("\x12");
+  ASSERT_TRUE(h.WaitForRowText(kTop, "kestrel magazine issue 01"));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(1, kTop + 1) == 0x1F; }, "white on blue"));
+  EXPECT_EQ(h.AttrAt(1, kTop), 0x1E);  // the title's codes keep the blue
+  EXPECT_EQ(h.AttrAt(18, kTop), 0x17);
+  EXPECT_EQ(h.AttrAt(1, 22), 0x1F);
+
+  h.Send("\x13" "saved.txt\ry");
+  ASSERT_TRUE(h.WaitUntil([&] { return Read(dir_ + "saved.txt") == Saved(); }, "the saved file"));
+  Leave();
+}
+
+TEST_F(ViewerE2E, FullScreenShowsEveryLine) {
+  h.Send(keys::F10);
+  ASSERT_TRUE(h.WaitForRowText(25, "line 25 "));
+  EXPECT_EQ(h.RowText(1).substr(0, 26), "kestrel magazine issue 01 ");
+  for (int row = 2; row <= 25; ++row) {
+    const std::string want = row == 20 ? "call the copper kettle bbs" : "line " + std::to_string(row);
+    EXPECT_EQ(h.RowText(row).substr(0, want.size() + 1), want + " ") << h.Dump();
+  }
+  h.Send(keys::F10);
+  ASSERT_TRUE(h.WaitForRowText(22, "line 18 "));
+  EXPECT_EQ(h.RowText(kTop).substr(0, 25), "kestrel magazine issue 01");
+  Leave();
+}
+
+TEST_F(ViewerE2E, SaveUnderAnImpossibleNameKeepsRunning) {
+  h.Send("\x13" "nodir/saved.txt\ry");
+  ASSERT_TRUE(h.WaitForRowText(14, "Cannot save: No such file or directory"));
+  h.Send("x");  // the message's key
+  h.Send(keys::Down);
+  ASSERT_TRUE(h.WaitForRowText(kTop, "line 2 "));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "nodir"));
+  Leave();
+}
+
+}  // namespace
+}  // namespace vt
