@@ -58,6 +58,7 @@ class TBarRun {
   void SearchItems();
   void StartAnimation();
   void AnimationStep();
+  void PageKeyToCallback(char key);
   void ExtendedKey(Byte code);
   void OrdinaryKey(char key);
   void Leave(LongInt result) {
@@ -184,6 +185,13 @@ void TBarRun::AnimationStep() {
   Delay(kAnimStepMs);
 }
 
+// In extended-keys mode the page keys are the callback's, as brackets.
+void TBarRun::PageKeyToCallback(char key) {
+  if (!b_.OnKey) return;
+  b_.OnKey(key, b_.ItemIndex);
+  DrawItems();
+}
+
 void TBarRun::ExtendedKey(Byte code) {
   const LongInt n = Count();
   switch (code) {
@@ -239,10 +247,7 @@ void TBarRun::ExtendedKey(Byte code) {
       break;
     case kScanPgUp:
       if (b_.ExtendedKeys) {
-        if (b_.OnKey) {
-          b_.OnKey('[', b_.ItemIndex);
-          DrawItems();
-        }
+        PageKeyToCallback('[');
         break;
       }
       b_.SearchStart = 0;
@@ -257,10 +262,7 @@ void TBarRun::ExtendedKey(Byte code) {
       break;
     case kScanPgDn:
       if (b_.ExtendedKeys) {
-        if (b_.OnKey) {
-          b_.OnKey(']', b_.ItemIndex);
-          DrawItems();
-        }
+        PageKeyToCallback(']');
         break;
       }
       b_.SearchStart = 0;

@@ -5,7 +5,6 @@
 // is read here.
 #include "quire/LightBar.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/ConsoleFixture_test.h"
 
 namespace {
 
@@ -38,55 +38,26 @@ void RecordKey(char key, LongInt index) {
 void RecordEnter(LongInt index) { g_calls += "E@" + std::to_string(index) + " "; }
 void RecordMove(LongInt index) { g_calls += "M@" + std::to_string(index) + " "; }
 
-class LightBar : public ::testing::Test {
+// The keys of a case stay in an open pipe: a lone Esc is told apart only by
+// the pause after it, which the end of input would cut short.
+class LightBar : public ConsoleFixture {
  protected:
   void SetUp() override {
-    alarm(30);  // a case whose keys never leave the menu would wait for ever
-    ASSERT_EQ(pipe(out_), 0);
-    ASSERT_EQ(pipe(in_), 0);
-    fcntl(out_[0], F_SETFL, O_NONBLOCK);
-    fcntl(out_[1], F_SETPIPE_SZ, 1 << 20);
-    savedIn_ = dup(0);
-    dup2(in_[0], 0);
-    Capture(InitConsole);
+    ConsoleFixture::SetUp();
     g_calls.clear();
-  }
-
-  void TearDown() override {
-    Capture(DoneConsole);
-    dup2(savedIn_, 0);
-    close(savedIn_);
-    for (int fd : {out_[0], out_[1], in_[0], in_[1]}) close(fd);
-    alarm(0);
-  }
-
-  template <typename F>
-  std::string Capture(F code) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    dup2(out_[1], 1);
-    code();
-    dup2(saved, 1);
-    close(saved);
-    std::string all;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out_[0], buf, sizeof buf)) > 0) all.append(buf, size_t(n));
-    return all;
   }
 
   // Types the keys, opens the bar and returns Open's result.
   LongInt Run(TBar& bar, const std::string& keys, Byte x, Byte y, Byte width, Byte rows, LongInt start) {
     EXPECT_EQ(write(in_[1], keys.data(), keys.size()), ssize_t(keys.size()));
     LongInt result = 0;
-    last_ = Capture([&] { result = bar.Open(x, y, width, rows, start); });
+    alarm(30);  // keys that never leave the menu would wait for ever
+    last_ = Out([&] { result = bar.Open(x, y, width, rows, start); });
+    alarm(0);
     return result;
   }
 
   std::string last_;  // what the last Run sent
-  int out_[2] = {-1, -1};
-  int in_[2] = {-1, -1};
-  int savedIn_ = -1;
 };
 
 void Fill(TBar& bar, const std::vector<std::string>& texts) {
@@ -358,9 +329,7 @@ TEST_F(LightBar, TheMoreIndicatorShowsWhichWayEntriesAreHidden) {
     bar.MoreX = 60;
     bar.MoreY = 2;
     Run(bar, c.keys, 1, 1, 20, 5, c.start);
-    std::string cells;
-    for (int i = 0; i < 7; ++i) cells += GetCharAt(Byte(60 + i), 2);
-    EXPECT_EQ(cells, c.shown ? c.shown : "#######") << c.n << " from " << c.start;
+    EXPECT_EQ(Chars(2, 60, 66), c.shown ? c.shown : "#######") << c.n << " from " << c.start;
     if (c.shown) {
       EXPECT_EQ(GetAttrAt(62, 2), 0x08);
     }

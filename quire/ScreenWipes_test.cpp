@@ -1,17 +1,16 @@
 // The screen wipes against the shadow screen, with descriptor 1 on a pipe.
 #include "quire/ScreenWipes.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <string>
 
 #include "console/zConsole.h"
+#include "quire/ConsoleFixture_test.h"
 
 namespace {
 
@@ -23,36 +22,17 @@ std::string Drain(int fd) {
   return all;
 }
 
-// Runs code with descriptor 1 on a pipe large enough for a whole wipe.
-std::string Sent(const std::function<void()>& code) {
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
-  std::fflush(stdout);
-  const int saved = dup(1);
-  dup2(out[1], 1);
-  code();
-  dup2(saved, 1);
-  close(saved);
-  std::string all = Drain(out[0]);
-  close(out[0]);
-  close(out[1]);
-  return all;
-}
-
-class ScreenWipes : public ::testing::Test {
+class ScreenWipes : public ConsoleFixture {
  protected:
   void SetUp() override {
-    Sent([] {
-      InitConsole();
+    ConsoleFixture::SetUp();
+    Out([] {
       // A screen of X in yellow on blue, then another attribute and cursor.
       for (Byte y = 1; y <= 25; ++y) WriteAt(1, y, 0x1E, ShortString(std::string(80, 'X')));
       SetTextAttr(0x4F);
       MoveCursor(10, 5);
     });
   }
-  void TearDown() override { Sent(DoneConsole); }
 
   // Every cell of columns from..to is a space in attribute attr.
   static void ExpectBlank(int from, int to, Byte attr, const char* what) {
@@ -70,7 +50,7 @@ class ScreenWipes : public ::testing::Test {
 };
 
 TEST_F(ScreenWipes, QuadrantsLeaveColumnEightyAsItWas) {
-  Sent(WipeQuadrants);
+  Out(WipeQuadrants);
   ExpectBlank(1, 79, 0, "quadrants");
   for (Byte y = 1; y <= 25; ++y) {
     EXPECT_EQ(GetCharAt(80, y), 'X') << int(y);
@@ -80,7 +60,7 @@ TEST_F(ScreenWipes, QuadrantsLeaveColumnEightyAsItWas) {
 }
 
 TEST_F(ScreenWipes, RowsEndWithTheScreenClearedInTheCurrentAttribute) {
-  const std::string sent = Sent(WipeRows);
+  const std::string sent = Out(WipeRows);
   ExpectBlank(1, 80, 0x4F, "rows");
   ExpectCursorAndAttr(1, 1, 0x4F);
   // Only the odd rows are blanked one by one before the clear.
@@ -89,7 +69,7 @@ TEST_F(ScreenWipes, RowsEndWithTheScreenClearedInTheCurrentAttribute) {
 }
 
 TEST_F(ScreenWipes, ColumnsBlankEveryCell) {
-  const std::string sent = Sent(WipeColumns);
+  const std::string sent = Out(WipeColumns);
   ExpectBlank(1, 80, 0, "columns");
   ExpectCursorAndAttr(10, 5, 0x4F);
   // Even columns first: column 2 is written before column 1.
