@@ -4,8 +4,9 @@
 // the program's calls never wait on the sound card.
 #include "modplay/modplay.h"
 
+#include "modplay/Decoder.h"
+
 #include <alsa/asoundlib.h>
-#include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,14 +25,11 @@ using Seconds = std::chrono::duration<double>;
 
 // Device buffer: enough to ride out a busy moment of the program on a slow machine.
 constexpr unsigned kLatencyUs = 200000;
-// Frames rendered per turn of the thread, at most: bounds how long it holds the lock.
-constexpr size_t kMaxChunk = 2048;
 // Fade at MusicFree, so a module stopped mid-note doesn't click.
 constexpr int kFadeMs = 15;
 
-// The screen is in raw mode: neither ALSA nor the decoder may print anything.
+// The screen is in raw mode: ALSA may print nothing.
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
-int SilentDecoderError(int, void*) { return OPENMPT_ERROR_FUNC_RESULT_NONE; }
 
 std::vector<char> ReadWholeFile(const char* path) {
   std::vector<char> data;
@@ -120,7 +118,7 @@ bool Player::Start(int32_t device, int32_t freq) {
   rate_ = freq;
   bufferFrames_ = buffer;
   periodFrames_ = std::max<size_t>(period, 1);
-  chunk_ = std::clamp<size_t>(period, 64, kMaxChunk);
+  chunk_ = std::clamp<size_t>(period, 64, modplay::kMaxChunk);
   quit_ = false;
   try {
     thread_ = std::thread(&Player::Run, this);
@@ -151,16 +149,10 @@ void Player::Shutdown() {
 }
 
 bool Player::Load(const void* data, size_t size, int32_t flags) {
-  if (!pcm_ || !data || size == 0) return false;
+  if (!pcm_) return false;
   // Parsed before taking the lock: a large module must not hold up the render thread.
-  openmpt_module* mod = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-                                                           SilentDecoderError, nullptr, nullptr, nullptr, nullptr);
+  openmpt_module* mod = modplay::OpenModule(data, size, flags);
   if (!mod) return false;
-  openmpt_module_set_repeat_count(mod, (flags & MODPLAY_MUSIC_LOOP) ? -1 : 0);
-  openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH,
-                                  (flags & MODPLAY_MUSIC_RAMP) ? -1 : 0);
-  openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
-                                  (flags & MODPLAY_MUSIC_SURROUND) ? 150 : 100);
   openmpt_module* old;
   {
     std::lock_guard lk(mu_);
