@@ -255,7 +255,7 @@ def snare(sr, dur=0.26, tone=185.0, tone_decay=0.05, noise_decay=0.075, noise_ga
         v = (tsin(p1) + 0.5 * tsin(p2)) * et * 0.7 + hiss[i] * (en * noise_gain + er * tail)
         out.append(softclip(v * 1.3))
         et, en, er = et * kt, en * kn, er * kr
-    return normalize(fade_out(out, int(0.03 * sr)))
+    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.03 * sr)))
 
 
 def hat(sr, dur=0.07, decay=0.018, cut=7000.0, seed=3):
@@ -266,7 +266,7 @@ def hat(sr, dur=0.07, decay=0.018, cut=7000.0, seed=3):
     for x in xs:
         out.append(x * e)
         e *= k
-    return normalize(fade_out(out, int(0.01 * sr)))
+    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.01 * sr)))
 
 
 def clap(sr, dur=0.3, seed=4):
@@ -279,7 +279,7 @@ def clap(sr, dur=0.3, seed=4):
         burst = sum(dexp(-(t - start) / 0.006) for start in (0.0, 0.011, 0.022) if 0.0 <= t - start < 0.05)
         tail = dexp(-(t - 0.022) / 0.09) if t >= 0.022 else 0.0
         out.append(xs[i] * (burst * 0.7 + tail))
-    return normalize(fade_out(out, int(0.03 * sr)))
+    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.03 * sr)))
 
 
 def cymbal(sr, dur=1.3, decay=0.45, seed=5):
@@ -295,7 +295,7 @@ def cymbal(sr, dur=1.3, decay=0.45, seed=5):
     for x in xs:
         out.append(x * e)
         e *= k
-    return normalize(fade_out(out, int(0.2 * sr)))
+    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.2 * sr)))
 
 
 def shaker(sr, dur=0.09, seed=6):
@@ -794,7 +794,8 @@ def write_mod(path, song, instruments):
         datas.append(bytes((v + 256) % 256 for v in q))
     for _ in range(31 - len(instruments)):
         out += bytes(22) + struct.pack('>HBBHH', 0, 0, 0, 0, 1)
-    out += struct.pack('BB', len(order), 0) + bytes(order).ljust(128, b'\0') + b'M.K.'
+    # 127 in the restart byte: the song starts over from its first order.
+    out += struct.pack('BB', len(order), 127) + bytes(order).ljust(128, b'\0') + b'M.K.'
     for start in starts:
         for r in range(start, start + ROWS):
             for c in range(4):
