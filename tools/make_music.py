@@ -2,6 +2,7 @@
 """Composes the five tracker modules of kestrel magazine 01 and writes them.
 
     tools/make_music.py [output directory]      (default: resources/music)
+    tools/make_music.py --check [directory]     the files there are what it writes
 
 Everything is made here: the instruments are synthesised sample by sample,
 the tunes are written out below in a small note notation, and the files are
@@ -1373,8 +1374,31 @@ SONGS = [('music1.xm', kestrel_theme), ('music2.xm', night_carrier), ('music3.xm
 
 
 def main():
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == '--check'
+    if check:
+        args = args[1:]
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'resources', 'music')
+    out_dir = args[0] if args else os.path.join(here, '..', 'resources', 'music')
+    if check:
+        import tempfile
+        with tempfile.TemporaryDirectory() as tmp:
+            write_all(tmp)
+            stale = [name for name, _ in SONGS if not same_file(os.path.join(tmp, name), os.path.join(out_dir, name))]
+        for name in stale:
+            print('%s differs from what tools/make_music.py writes: run it again' % os.path.join(out_dir, name))
+        sys.exit(1 if stale else 0)
+    write_all(out_dir)
+
+
+def same_file(a, b):
+    if not os.path.exists(b):
+        return False
+    with open(a, 'rb') as fa, open(b, 'rb') as fb:
+        return fa.read() == fb.read()
+
+
+def write_all(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     for name, compose in SONGS:
         song, instruments = compose()
