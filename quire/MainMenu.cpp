@@ -1,9 +1,105 @@
 #include "quire/MainMenu.h"
 
+#include <unistd.h>
+
+#include "console/zConsole.h"
+#include "quire/LightBar.h"
+#include "quire/Music.h"
+#include "quire/Resources.h"
+#include "quire/ScreenPlayer.h"
+#include "quire/ScreenWipes.h"
+#include "quire/quire.h"
+#include "util/RunTime.h"
+#include "util/zStrings.h"
+
 const char* const MainMenuEntries[6] = {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
                                         "t u t o r s     ",  "a b o u t",       "e x i t"};
 const char* const AsciiArtMessage = "even if you access the menu, you can't see the ansi art :p";
 
-void MainMenu() {}
+namespace {
 
-void GlobalHotKey(char, LongInt) {}
+enum : LongInt { kEditorial = 0, kArticles, kAnsiArt, kTutors, kAbout, kExit };
+
+}  // namespace
+
+void MainMenu() {
+  const bool ascii = !ScreenSuffix.empty();
+  TBar bar;
+  for (const char* entry : MainMenuEntries) bar.Add(entry);
+  bar.HighColor = "|15|16";
+  bar.NormalColor = ascii ? "|07|16" : "|08|16";
+  bar.ScrollTrackAttr = 0;
+  bar.ScrollThumbAttr = ascii ? 7 : 8;
+  bar.OnKey = GlobalHotKey;
+
+  // Written once: the menu keeps the mode it opened in, whatever A does later.
+  const std::string screen = WorkFile("menu1.ans");
+  WriteResource("menu" + ScreenSuffix, screen);
+
+  Byte start = 0;
+  for (bool done = false; !done;) {
+    MenuScreenFile = screen;  // the sections point it at their own screens
+    RandomWipe();
+    PlayScreen(screen, 1000);
+    const LongInt r = bar.Open(53, 10, 17, 7, start);
+    start = (r >= kEditorial && r <= kExit) ? static_cast<Byte>(r) : 0;
+    switch (r) {
+      case kBarEsc:
+      case kExit:
+        done = true;
+        break;
+      case kEditorial:
+        // SECTION: ShowEditorial() goes here once the text sections exist.
+        break;
+      case kArticles:
+        // SECTION: ArticlesMenu() goes here once the text sections exist.
+        break;
+      case kAnsiArt:
+        if (!ScreenSuffix.empty()) {
+          WriteAt(12, 22, 7, AsciiArtMessage);
+          ReadKey();
+        } else {
+          // SECTION: ArtGallery() goes here once the gallery exists.
+        }
+        break;
+      case kTutors:
+        // SECTION: TutorsMenu() goes here once the text sections exist.
+        break;
+      case kAbout:
+        // SECTION: ShowAbout() goes here once the text sections exist.
+        break;
+      default:  // Left, Right: the screen drawn anew
+        break;
+    }
+  }
+  unlink(screen.c_str());
+}
+
+void GlobalHotKey(char Key, LongInt /*Index*/) {
+  switch (UpperStr(ShortString(Key))[1]) {
+    case 'X':
+      ExitProgram();
+      Halt(0);
+    case 'T':
+    case 'M':
+      if (!TracksMenuOpen) TracksMenu();
+      break;
+    case 'P':
+      ToggleMusic();
+      break;
+    case 'H':
+      if (!TracksMenuOpen) ShowHelp();
+      break;
+    case 'A':
+      ScreenSuffix = ScreenSuffix.empty() ? "_asc" : "";
+      break;
+    case '-':
+      DisplaySpeed = DisplaySpeed - 20 < 0 ? 0 : DisplaySpeed - 20;
+      break;
+    case '+':
+      DisplaySpeed += 20;
+      break;
+    default:
+      break;
+  }
+}

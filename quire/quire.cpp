@@ -9,6 +9,8 @@
 #include "console/zConsole.h"
 #include "quire/FieldMarkers.h"
 #include "quire/InputDialog.h"
+#include "quire/MainMenu.h"  // main menu
+#include "quire/Music.h"  // music
 #include "quire/Resources.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
@@ -97,7 +99,7 @@ void ExitProgram() {
   SleepMs(1000);
   SetForeground(7);
   ClearScreen();
-  // The music library is released here when music is playing, once that exists.
+  if (MusicPlaying) ReleaseMusicLibrary();  // music: only a playing library is released
   try { ClearMarkers(); } catch (...) {}  // screen field markers: a failure here must not stop the exit
   DeleteIfPresent(MusicLibFile);
   for (const char* name : {"music.mod", "articles.ans", "tutors.ans", "menu1.ans"}) {
@@ -116,9 +118,9 @@ void ProgramBody(int argc, char** argv) {
   // Extracted files live in a directory of this run's own, never beside the
   // executable or in the current directory, so two runs cannot clobber each other.
   CreateWorkDir();
-  // The music binding (unless Silent) comes here, once it exists.
+  if (!Silent) BindMusicLibrary();  // music: the library written, loaded and started
   ShowLogo();
   Delay(1000);
-  // The main menu comes here, once it exists.
+  MainMenu();  // main menu: returns when the reader leaves it
   ExitProgram();
 }

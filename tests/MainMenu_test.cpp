@@ -1,0 +1,220 @@
+// The main menu and the hot keys as the reader meets them: the real program
+// with --silent in a pseudo-terminal, its screen read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/VtHarness.h"
+
+namespace vt {
+namespace {
+
+const std::vector<std::string> kEntries = {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
+                                           "t u t o r s     ", "a b o u t",        "e x i t"};
+const std::vector<std::string> kTracks = {"k e s t r e l   t h e m e", "n i g h t   c a r r i e r",
+                                          "b l o c k   s h a d o w s", "d i a l   t o n e",
+                                          "l a s t   c a l l e r",     "[ c l o s e ]"};
+constexpr int kMenuX = 53, kMenuY = 10, kMenuWidth = 17;
+constexpr int kTracksX = 6, kTracksY = 2, kTracksWidth = 35;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+struct Colours {
+  uint8_t High, Normal;
+};
+constexpr Colours kMainAnsi{0x0F, 0x08};
+constexpr Colours kMainAscii{0x0F, 0x07};
+constexpr Colours kTracksColours{0x4E, 0x4C};  // yellow on red, light red on red
+
+class Magazine {
+ public:
+  explicit Magazine(std::vector<std::string> args = {"--silent"}) { started = h.Start(QUIRE_BINARY, args); }
+
+  // The bar at (X, Y) shows Entries, padded to Width, entry High in the high
+  // colour on every cell and the others in the normal colour; the letters
+  // may be in either case (the animation).
+  bool BarShows(int x, int y, int width, const std::vector<std::string>& entries, int high,
+                Colours colours) const {
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+      std::string want = entries[size_t(i)];
+      want.resize(size_t(width), ' ');
+      if (Lower(h.RowText(y + i).substr(size_t(x - 1), size_t(width))) != want) return false;
+      for (int col = x; col < x + width; ++col)
+        if (h.AttrAt(col, y + i) != (i == high ? colours.High : colours.Normal)) return false;
+    }
+    return true;
+  }
+
+  bool MenuShows(int high, Colours colours = kMainAnsi) const {
+    if (!BarShows(kMenuX, kMenuY, kMenuWidth, kEntries, high, colours)) return false;
+    // The seventh row of the bar stays blank.
+    return h.RowText(kMenuY + 6).substr(kMenuX - 1, kMenuWidth) == std::string(kMenuWidth, ' ');
+  }
+
+  bool WaitMenu(int high, Colours colours = kMainAnsi) {
+    return h.WaitUntil([&] { return MenuShows(high, colours); },
+                       "the main menu with entry " + std::to_string(high) + " highlighted");
+  }
+
+  bool TracksShow(int high) const {
+    return h.RowText(1).substr(10, 9) == "Tracks..." &&
+           BarShows(kTracksX, kTracksY, kTracksWidth, kTracks, high, kTracksColours);
+  }
+
+  bool WaitTracks(int high) {
+    return h.WaitUntil([&] { return TracksShow(high); },
+                       "the tracks menu with entry " + std::to_string(high) + " highlighted");
+  }
+
+  // Every draw of a bar's rows writes each entry's text once more.
+  size_t Draws(const std::string& entry) const { return h.CountInRawOutput(entry); }
+
+  // Sends Keys, then waits until the main menu's rows were drawn N more
+  // times: a screen being played would swallow the next keys.
+  bool SendAndWaitForMenuDraws(std::string_view keys, size_t n) {
+    const size_t before = Draws("e x i t");
+    h.Send(keys);
+    return h.WaitUntil([&] { return Draws("e x i t") >= before + n; }, "the main menu drawn again");
+  }
+
+  void ExpectCleanExit() {
+    const ExitStatus s = h.WaitExit();
+    EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
+    termios after{};
+    ASSERT_TRUE(h.ReadTermios(after));
+    EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+    EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+  }
+
+  VtHarness h;
+  bool started = false;
+};
+
+TEST(MainMenu, OpensOverItsScreenOnTheFirstEntry) {
+  Magazine m;
+  ASSERT_TRUE(m.started);
+  ASSERT_TRUE(m.WaitMenu(0));
+  // The menu screen is behind the bar.
+  int drawn = 0;
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col < kMenuX; ++col) drawn += m.h.CharAt(col, row) != ' ';
+  EXPECT_GT(drawn, 100) << m.h.Dump();
+  m.h.Send("x");
+  m.ExpectCleanExit();
+}
+
+TEST(MainMenu, AsciiModeColours) {
+  Magazine m({"--silent", "--ascii"});
+  ASSERT_TRUE(m.WaitMenu(0, kMainAscii));
+  m.h.Send("X");
+  m.ExpectCleanExit();
+}
+
+TEST(MainMenu, DownMovesTheBarAndEscLeavesThroughTheExitScreen) {
+  Magazine m;
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(1));
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(2));
+  m.h.Send(keys::Esc);
+  m.ExpectCleanExit();
+  EXPECT_EQ(m.h.CountInRawOutput("thanks for reading kestrel magazine"), 1u);
+}
+
+TEST(MainMenu, AnEntryChosenIsWhereTheNextPassStarts) {
+  Magazine m;
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(1));
+  // Enter: the callback's redraw, then the whole pass again with its own.
+  ASSERT_TRUE(m.SendAndWaitForMenuDraws(keys::Enter, 2));
+  ASSERT_TRUE(m.WaitMenu(1));
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(2));
+  // Right (like Left) starts the menu again on the first entry.
+  m.h.Send(keys::Right);
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(1));
+  m.h.Send(keys::Left);
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send("x");
+  m.ExpectCleanExit();
+}
+
+TEST(MainMenu, ExitEntryLeaves) {
+  Magazine m;
+  ASSERT_TRUE(m.WaitMenu(0));
+  for (int i = 0; i < 5; ++i) m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(5));
+  m.h.Send(keys::Enter);
+  m.ExpectCleanExit();
+  EXPECT_EQ(m.h.CountInRawOutput("thanks for reading kestrel magazine"), 1u);
+}
+
+TEST(MainMenu, AnsiArtInAsciiModeShowsTheMessageAndWaitsForAKey) {
+  Magazine m;
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send("a");  // ASCII mode from now on; the menu keeps its ANSI screen and colours
+  m.h.Send(keys::Down);
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(2));
+  m.h.Send(keys::Enter);
+  const std::string message = "even if you access the menu, you can't see the ansi art :p";
+  ASSERT_TRUE(m.h.WaitUntil([&] { return m.h.RowText(22).substr(11, message.size()) == message; },
+                            "the message at (12, 22)"));
+  EXPECT_EQ(m.h.AttrAt(12, 22), 0x07);
+  EXPECT_EQ(m.h.AttrAt(12 + int(message.size()) - 1, 22), 0x07);
+  // It waits: still there a moment later, then a key brings the menu back.
+  m.h.Pump(300);
+  EXPECT_EQ(m.h.RowText(22).substr(11, message.size()), message);
+  ASSERT_TRUE(m.SendAndWaitForMenuDraws(" ", 1));
+  ASSERT_TRUE(m.WaitMenu(2));
+  m.h.Send("x");
+  m.ExpectCleanExit();
+}
+
+TEST(MainMenu, TracksMenuOverTheMenuThenBackToIt) {
+  Magazine m;
+  ASSERT_TRUE(m.WaitMenu(0));
+  m.h.Send("t");
+  ASSERT_TRUE(m.WaitTracks(0));
+  EXPECT_EQ(m.h.CountInRawOutput("Tracks..."), 1u);
+  // T, M and H do nothing inside it: no second header, no help screen.
+  const size_t before = m.Draws("[ c l o s e ]");
+  m.h.Send("T");
+  m.h.Send("m");
+  m.h.Send("h");
+  m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitTracks(1));
+  ASSERT_TRUE(m.h.WaitUntil([&] { return m.Draws("[ c l o s e ]") >= before + 3; }, "three keys handled"));
+  m.h.Pump(300);
+  EXPECT_TRUE(m.TracksShow(1)) << m.h.Dump();
+  EXPECT_EQ(m.h.CountInRawOutput("Tracks..."), 1u);
+  // Esc does not close it: the bar comes back on the first entry.
+  m.h.Send(keys::Esc);
+  ASSERT_TRUE(m.WaitTracks(0));
+  // Choosing a track with --silent does nothing but show the bar again there.
+  m.h.Send(keys::Down);
+  m.h.Send(keys::Enter);
+  ASSERT_TRUE(m.WaitTracks(1));
+  for (int i = 0; i < 4; ++i) m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitTracks(5));
+  // The menu screen at once, then the main menu's bar on it.
+  ASSERT_TRUE(m.SendAndWaitForMenuDraws(keys::Enter, 1));
+  ASSERT_TRUE(m.WaitMenu(0));
+  EXPECT_NE(m.h.RowText(1).substr(10, 9), "Tracks...");
+  m.h.Send("M");
+  ASSERT_TRUE(m.WaitTracks(0));
+  m.h.Send("x");
+  m.ExpectCleanExit();
+}
+
+}  // namespace
+}  // namespace vt
