@@ -59,6 +59,8 @@ struct LogoCase {
   const char* Resource;
 };
 
+void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.Resource; }
+
 class Logo : public testing::TestWithParam<LogoCase> {};
 
 TEST_P(Logo, LandsOnTheTerminalAsTheShadowScreenSaysAndLeavesNothingBehind) {
