@@ -295,6 +295,11 @@ bool ttextviewer::SaveLinesTo(const std::string& FileName, std::string& Error) c
   mode_t mode = 0;
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return SystemError(Error, EISDIR);
+    // A device or pipe would be replaced by a plain file, not written to.
+    if (!S_ISREG(st.st_mode)) {
+      Error = "not a plain file";
+      return false;
+    }
     if (access(target.c_str(), W_OK) != 0) return SystemError(Error, errno);
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {

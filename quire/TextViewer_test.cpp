@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -599,6 +600,28 @@ TEST_P(SaveFailTest, SaysWhyAndKeepsRunning) {
   EXPECT_EQ(ReadFile(console.Dir() + "good.txt"), "good\n");
   EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"good.txt", "sub", "text.txt"}));
   EXPECT_EQ(DirEntries(console.Dir() + "sub"), std::vector<std::string>{});
+}
+
+TEST_F(SaveTest, ThroughALinkTheFileIsReplaced) {
+  console.File("old.txt", "old\n");
+  ASSERT_EQ(symlink("old.txt", (console.Dir() + "link").c_str()), 0);
+  Open("a\n", 1, 1, 40, 4);
+  Run(Dialog(19, "link") + kEsc);
+  EXPECT_EQ(ReadFile(console.Dir() + "old.txt"), "a\n");
+  struct stat st {};
+  ASSERT_EQ(lstat((console.Dir() + "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(SaveTest, PipeIsNotReplaced) {
+  ASSERT_EQ(mkfifo((console.Dir() + "fifo").c_str(), 0600), 0);
+  Open("a\n", 1, 1, 40, 4);
+  Run(Dialog(19, "fifo") + "x" + kEsc);
+  EXPECT_EQ(TestConsole::Text(18, 14, 29), "Cannot save: not a plain file");
+  struct stat st {};
+  ASSERT_EQ(stat((console.Dir() + "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"fifo", "text.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, SaveFailTest,
