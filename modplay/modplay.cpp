@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -298,27 +299,32 @@ Player& ThePlayer() {
   return player;
 }
 
+// Nothing leaves the library as an exception: its callers only know C. A
+// failure reads as the zero result (or nothing happens).
+template <typename F>
+auto Guarded(F f) noexcept {
+  using Result = decltype(f());
+  try {
+    return f();
+  } catch (...) {
+    if constexpr (!std::is_void_v<Result>) return Result{};
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t MODPLAY_Init(int32_t device, int32_t freq, int32_t /*flags*/) {
-  try {
-    return ThePlayer().Start(device, freq) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ThePlayer().Start(device, freq) ? 1 : 0; });
 }
 
 void MODPLAY_Free(void) {
-  try {
-    ThePlayer().Shutdown();
-  } catch (...) {
-  }
+  Guarded([] { ThePlayer().Shutdown(); });
 }
 
 int32_t MODPLAY_MusicLoad(int32_t mem, const char* path, int32_t offset, int32_t length, int32_t flags) {
-  try {
+  return Guarded([&] {
     if (!path) return 0;
     if (mem != 0) {
       if (offset < 0 || length <= 0) return 0;
@@ -326,23 +332,15 @@ int32_t MODPLAY_MusicLoad(int32_t mem, const char* path, int32_t offset, int32_t
     }
     const std::vector<char> data = ReadWholeFile(path);
     return ThePlayer().Load(data.data(), data.size(), flags) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 void MODPLAY_MusicPlay(void) {
-  try {
-    ThePlayer().Play();
-  } catch (...) {
-  }
+  Guarded([] { ThePlayer().Play(); });
 }
 
 void MODPLAY_MusicFree(void) {
-  try {
-    ThePlayer().Unload();
-  } catch (...) {
-  }
+  Guarded([] { ThePlayer().Unload(); });
 }
 
 void MODPLAY_SetVolume(int32_t volume) { ThePlayer().volume.store(std::clamp<int32_t>(volume, 0, 100)); }

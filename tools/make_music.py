@@ -136,6 +136,19 @@ def lowpass(xs, fc, sr):
     return out
 
 
+def decayed(xs, seconds, sr):
+    k, e, out = decay_factor(seconds, sr), 1.0, []
+    for x in xs:
+        out.append(x * e)
+        e *= k
+    return out
+
+
+def percussive(xs, sr, tail):
+    """Normalised, with a soft onset and a fade over its last `tail` seconds."""
+    return normalize(fade_out(fade_in(xs, int(0.0007 * sr)), int(tail * sr)))
+
+
 def normalize(xs, peak=0.97):
     m = max(abs(x) for x in xs) or 1.0
     return [x * peak / m for x in xs]
@@ -256,18 +269,14 @@ def snare(sr, dur=0.26, tone=185.0, tone_decay=0.05, noise_decay=0.075, noise_ga
         v = (tsin(p1) + 0.5 * tsin(p2)) * et * 0.7 + hiss[i] * (en * noise_gain + er * tail)
         out.append(softclip(v * 1.3))
         et, en, er = et * kt, en * kn, er * kr
-    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.03 * sr)))
+    return percussive(out, sr, 0.03)
 
 
 def hat(sr, dur=0.07, decay=0.018, cut=7000.0, seed=3):
     n = int(dur * sr)
     noise = Noise(seed)
     xs = highpass(highpass([noise() for _ in range(n)], cut, sr), cut, sr)
-    k, e, out = decay_factor(decay, sr), 1.0, []
-    for x in xs:
-        out.append(x * e)
-        e *= k
-    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.01 * sr)))
+    return percussive(decayed(xs, decay, sr), sr, 0.01)
 
 
 def clap(sr, dur=0.3, seed=4):
@@ -280,7 +289,7 @@ def clap(sr, dur=0.3, seed=4):
         burst = sum(dexp(-(t - start) / 0.006) for start in (0.0, 0.011, 0.022) if 0.0 <= t - start < 0.05)
         tail = dexp(-(t - 0.022) / 0.09) if t >= 0.022 else 0.0
         out.append(xs[i] * (burst * 0.7 + tail))
-    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.03 * sr)))
+    return percussive(out, sr, 0.03)
 
 
 def cymbal(sr, dur=1.3, decay=0.45, seed=5):
@@ -292,11 +301,7 @@ def cymbal(sr, dur=1.3, decay=0.45, seed=5):
         m = sum(1.0 if tsin(i * f * 97.0 / sr + p) > 0 else -1.0 for f, p in metal) * 0.15
         raw.append(noise() + m)
     xs = highpass(highpass(raw, 3500.0, sr), 3500.0, sr)
-    k, e, out = decay_factor(decay, sr), 1.0, []
-    for x in xs:
-        out.append(x * e)
-        e *= k
-    return normalize(fade_out(fade_in(out, int(0.0007 * sr)), int(0.2 * sr)))
+    return percussive(decayed(xs, decay, sr), sr, 0.2)
 
 
 def shaker(sr, dur=0.09, seed=6):
