@@ -213,17 +213,8 @@ void DrawFieldTail(const TFieldEdit& E) {
 
 ShortString InputField(Byte X, Byte Y, Byte Width, Byte MaxLen, Byte Mode, Byte Attr,
                        Byte FillAttr, char FillChar, const ShortString& Default) {
-  TFieldEdit E;
-  E.X = X;
-  E.Y = Y;
-  E.Width = Width;
-  E.MaxLen = MaxLen;
-  E.Mode = Mode;
-  E.Attr = Attr;
-  E.FillAttr = FillAttr;
-  E.FillChar = FillChar;
   const ShortString start = Copy(Default, 1, kMaxText);
-  E.Text = start;
+  TFieldEdit E{X, Y, Width, MaxLen, Mode, Attr, FillAttr, FillChar, start};
   E.P = E.Text.Length() + 1;
   E.F = std::max(E.Text.Length() - Width + 1, 1);
   E.C = E.P - E.F + 1;
