@@ -1301,7 +1301,7 @@ def dial_tone():
     drums(s, DRUMS, at(58), 1, 'k...............', kit)
     s.end(at(60))
     mod_tempo(s, 128)
-    mod_panning(s, (0x60, 0x98, 0xA8, 0x58))
+    mod_panning(s, (0x70, 0x80, 0x98, 0x64))
     return s, instruments
 
 
@@ -1370,7 +1370,7 @@ def last_caller():
     drums(s, DRUMS, at(44), 2, 'k.h.s.hgk.h.s.h.', kit)
     s.end(at(48))
     mod_tempo(s, 92)
-    mod_panning(s, (0x70, 0x90, 0xA8, 0x58))
+    mod_panning(s, (0x74, 0x80, 0x98, 0x68))
     return s, instruments
 
 
