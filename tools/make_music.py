@@ -203,10 +203,6 @@ def triangle_partials(cycles, harmonics, gain=1.0):
     return out
 
 
-def harmonics_for(top_midi, base_hz_limit=15000.0, most=64):
-    return max(1, min(most, int(base_hz_limit / freq(top_midi))))
-
-
 # ---------------------------------------------------------------------------
 # Instruments: the sample data and how a module plays it.
 
@@ -329,18 +325,6 @@ def rim(sr, dur=0.9, seed=7):
         out.append(v)
         c, r = c * kc, r * kr
     return normalize(fade_out(fade_in(out, 8), int(0.2 * sr)))
-
-
-def tom(sr, top=190.0, bottom=110.0, dur=0.4, seed=8):
-    n, out, ph = int(dur * sr), [], 0.0
-    ks, kd = decay_factor(0.09, sr), decay_factor(0.16, sr)
-    s = d = 1.0
-    noise = Noise(seed)
-    for i in range(n):
-        ph += (bottom + (top - bottom) * s) / sr
-        out.append(softclip(tsin(ph) * d * 1.4 + noise() * d * d * 0.05))
-        s, d = s * ks, d * kd
-    return normalize(fade_out(out, int(0.03 * sr)))
 
 
 def two_tone(sr, f1, f2, dur, attack=0.004, release=0.01):
@@ -1263,7 +1247,7 @@ def dial_tone():
     # Intro: a dial tone, a number dialled, and the line picks up.
     s.put(0, CHORDS, note=60, ins=dial)
     s.off(at(2), CHORDS)
-    for i, (r, digit) in enumerate(zip((0, 2, 4, 8, 10, 12, 14), 'DDDGABC')):
+    for r, digit in zip((0, 2, 4, 8, 10, 12, 14), 'DDDGABC'):
         s.put(at(2) + r, CHORDS, note=pitch(digit + '5') - 5, ins=touch)
     drums(s, DRUMS, at(2), 1, 'h.h.h.h.h.h.h.h.', kit)
     drums(s, DRUMS, at(3), 1, 'k.hks.h.s.s.ssss', kit)
