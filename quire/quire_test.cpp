@@ -73,21 +73,27 @@ TEST(ProgramBody, AHelpSwitchPrintsTheUsageAfterTheStartAndEndsWithCodeZero) {
   }
 }
 
-TEST(ProgramBody, ShowsTheLogoPausesAndLeavesThroughTheExitScreen) {
+TEST(ProgramBody, ShowsTheLogoEntersTheMenuAndLeavesThroughTheExitScreen) {
   char tmp[] = "/tmp/quire-test-XXXXXX";
   ASSERT_NE(mkdtemp(tmp), nullptr);
-  Child c = RunChild([&] {
-    setenv("TMPDIR", tmp, 1);
-    int keys[2];
-    if (pipe(keys) == 0) dup2(keys[0], 0);  // no key ever comes, and input never ends
-    RunBody({"--silent", "--ASCII"});
-  });
+  bool sent = false;
+  Child c = RunChild(
+      [&] {
+        setenv("TMPDIR", tmp, 1);
+        RunBody({"--silent", "--ASCII"});
+      },
+      [&](const std::string& out, int keys) {
+        // Esc once the menu's last entry is drawn: the bar then waits for it.
+        if (!sent && out.find("e x i t") != std::string::npos) sent = write(keys, "\x1b", 1) == 1;
+      });
   EXPECT_TRUE(c.ExitedWith(0)) << c.status << " " << c.err;
   const size_t logo = c.out.find("logo ascii fixture\r\n");
+  const size_t menu = c.out.find("menu ascii fixture");
   const size_t exit = c.out.find("exit ascii fixture");
   ASSERT_NE(logo, std::string::npos) << c.out;
   ASSERT_NE(exit, std::string::npos) << c.out;
-  EXPECT_LT(logo, exit);
+  EXPECT_LT(logo, menu);
+  EXPECT_LT(menu, exit);
   // The logo and the exit screen each come right after a clear; the exit
   // screen is cleared away again in grey.
   EXPECT_EQ(c.out.rfind("\x1b[2J\x1b[1;1H", logo), logo - 10);
