@@ -384,7 +384,14 @@ int32_t NumValue(const ShortString& S) { return TextToInt(S); }
 int32_t DaysAgo(int32_t Value, uint8_t Kind) {
   switch (Kind) {
     case 1: return TodayJulian() - Value;
-    case 2: return TodayJulian() - DateTextToJulian(PackedDateText(Value, 1));
+    case 2: {
+      // The packed date's own year: through its two-digit text every date
+      // from 2020 on would count from a century earlier.
+      const DateTime dt = UnpackDateTime(Value);
+      int32_t jd;
+      DateToJulian(dt.Year, dt.Month, dt.Day, jd);
+      return TodayJulian() - jd;
+    }
     default: return 0;
   }
 }

@@ -91,6 +91,5 @@ ShortString ZeroPad2(int32_t N);
 ShortString ZeroPadWidth(int32_t N, int32_t Width);
 int32_t NumValue(const ShortString& S);
 // Days from a date to today: Kind 1 a Julian day number, Kind 2 a packed
-// date (through its two-digit text, so years before 2020 count from 19xx).
-// Another kind gives 0.
+// date. Another kind gives 0.
 int32_t DaysAgo(int32_t Value, uint8_t Kind);

@@ -428,11 +428,14 @@ TEST(DateTimeText, DaysAgo) {
   int32_t got = DaysAgo(t0 - 5, 1);
   EXPECT_TRUE(within(got, 5, TodayJulian() - t0 + 5));
 
-  const int32_t old = Julian(1921, 6, 1);  // a packed 2021 date goes through its two-digit text
-  t0 = TodayJulian();
-  got = DaysAgo(PackDateTime(At(2021, 6, 1)), 2);
-  EXPECT_TRUE(within(got, t0 - old, TodayJulian() - old));
-  EXPECT_GT(got, 365 * 100);
+  // Packed dates count from their own year, past the two-digit pivots too.
+  for (const DateTime& t : {At(2021, 6, 1), At(1985, 2, 28), At(2107, 12, 31)}) {
+    SCOPED_TRACE(Show(t));
+    const int32_t jd = Julian(t.Year, t.Month, t.Day);
+    t0 = TodayJulian();
+    got = DaysAgo(PackDateTime(t), 2);
+    EXPECT_TRUE(within(got, t0 - jd, TodayJulian() - jd));
+  }
   EXPECT_EQ(DaysAgo(12345, 3), 0);
 }
 
