@@ -1,7 +1,145 @@
 #include "quire/ArtGallery.h"
 
-const char* const GalleryEntries[11] = {};
-const char* const GalleryPrompt = "";
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-void ArtGallery() {}
-bool ExtractPicture(int, const std::string&, std::string&) { return false; }
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/zConsole.h"
+#include "quire/InputDialog.h"
+#include "quire/LightBar.h"
+#include "quire/MainMenu.h"
+#include "quire/Resources.h"
+#include "quire/ScreenPlayer.h"
+#include "quire/ScreenWipes.h"
+#include "quire/quire.h"
+#include "util/RunTime.h"
+#include "util/zStrings.h"
+
+const char* const GalleryEntries[11] = {
+    "b b s  a r t  1", "b b s  a r t  2", "b b s  a r t  3", "b b s  a r t  4",
+    "b b s  a r t  5", "b b s  a r t  6", "b b s  a r t  7", "b b s  a r t  8",
+    "b b s  a r t  9", "b b s  a r t  X", "[ b a c k ]"};
+
+const char* const GalleryPrompt =
+    "p r e s s  e  t o  e x t r a c t. a n y  o t h e r  k e y  t o  c o n t i n u e";
+
+namespace {
+
+constexpr LongInt kBackEntry = 10;
+constexpr Byte kPromptRow = 25;
+constexpr Byte kPromptAttr = 112;  // black on grey
+constexpr Byte kPromptWidth = 79;
+
+std::string PictureName(int N) { return "art" + IntToText(N).Str(); }
+
+bool Fail(std::string& Error, int Err) {
+  Error = std::strerror(Err);
+  return false;
+}
+
+// A failed save is told on the prompt's row under the picture, and waits
+// for a key so the reader sees it before the menu comes back.
+void ReportSaveFailure(const std::string& FileName, const std::string& Error) {
+  const ShortString text = Copy(ShortString("cannot save " + FileName + ": " + Error), 1, kPromptWidth);
+  WriteAt(1, kPromptRow, kPromptAttr, PadRight(text, kPromptWidth, ' '));
+  ReadKey();
+}
+
+// The picture n: played, then the offer to save it.
+void ShowPicture(int N) {
+  ShowResource(PictureName(N));
+  WriteAt(1, kPromptRow, kPromptAttr, GalleryPrompt);
+  if (UpperStr(ShortString(ReadKey())) != "E") return;
+  std::string name = "ansi_art" + IntToText(N).Str() + ".ans";
+  if (!InputDialog(15, 12, 67, 17, " s a v e   a n s i ", "f i l e n a m e :", name) || name.empty())
+    return;
+  std::string error;
+  if (!ExtractPicture(N, name, error)) ReportSaveFailure(name, error);
+}
+
+}  // namespace
+
+bool ExtractPicture(int N, const std::string& FileName, std::string& Error) {
+  std::string target = BaseDir + FileName;
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Through a link the file it points at is replaced, not the link.
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Fail(Error, EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      Error = "not a plain file";
+      return false;
+    }
+    if (access(target.c_str(), W_OK) != 0) return Fail(Error, errno);
+    mode = st.st_mode & 07777;
+  } else if (errno == ENOENT) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  } else {
+    return Fail(Error, errno);
+  }
+
+  TResourceStream picture(PictureName(N));  // before the file, so a missing one creates nothing
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return Fail(Error, errno);
+  int err = 0;
+  char buf[65536];
+  for (std::size_t n; err == 0 && (n = picture.Read(buf, sizeof buf)) > 0;) {
+    for (std::size_t done = 0; done < n && err == 0;) {
+      const ssize_t w = write(fd, buf + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) err = w < 0 ? errno : ENOSPC;
+      else done += static_cast<std::size_t>(w);
+    }
+  }
+  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  // Moved over the old file only whole: a failure leaves it as it was.
+  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0) return true;
+  unlink(temp.c_str());
+  return Fail(Error, err);
+}
+
+void ArtGallery() {
+  const bool ascii = !ScreenSuffix.empty();
+  TBar bar;
+  for (const char* entry : GalleryEntries) bar.Add(entry);
+  bar.HighColor = ascii ? "|15|16" : "|11|16";
+  bar.NormalColor = ascii ? "|07|16" : "|03|16";
+  bar.ScrollTrackAttr = ascii ? 0 : 16;
+  bar.ScrollThumbAttr = ascii ? 7 : 8;
+  bar.AnimLowerAttr = ascii ? 15 : 11;
+  bar.AnimUpperAttr = bar.AnimLowerAttr;
+  bar.OnKey = GlobalHotKey;
+
+  const std::string screen = WorkFile("menu3.ans");
+  WriteResource("ansi" + ScreenSuffix, screen);
+  MenuScreenFile = screen;
+
+  LongInt start = 0;
+  for (bool done = false; !done;) {
+    RandomWipe();
+    PlayScreen(screen, DisplaySpeed);
+    const LongInt r = bar.Open(53, 8, 18, 11, start);
+    start = r < 0 ? 0 : r;
+    if (r >= 0 && r < kBackEntry)
+      ShowPicture(static_cast<int>(r) + 1);
+    else if (r == kBackEntry)
+      done = true;
+  }
+  unlink(screen.c_str());
+}

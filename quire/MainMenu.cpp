@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "console/zConsole.h"
+#include "quire/ArtGallery.h"
 #include "quire/LightBar.h"
 #include "quire/Music.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/ScreenWipes.h"
+#include "quire/TextSections.h"
 #include "quire/quire.h"
 #include "util/RunTime.h"
 #include "util/zStrings.h"
@@ -49,24 +51,24 @@ void MainMenu() {
         done = true;
         break;
       case kEditorial:
-        // SECTION: ShowEditorial() goes here once the text sections exist.
+        ShowEditorial();
         break;
       case kArticles:
-        // SECTION: ArticlesMenu() goes here once the text sections exist.
+        ArticlesMenu();
         break;
       case kAnsiArt:
         if (!ScreenSuffix.empty()) {
           WriteAt(12, 22, 7, AsciiArtMessage);
           ReadKey();
         } else {
-          // SECTION: ArtGallery() goes here once the gallery exists.
+          ArtGallery();
         }
         break;
       case kTutors:
-        // SECTION: TutorsMenu() goes here once the text sections exist.
+        TutorsMenu();
         break;
       case kAbout:
-        // SECTION: ShowAbout() goes here once the text sections exist.
+        ShowAbout();
         break;
       default:  // Left, Right: the screen drawn anew
         break;
