@@ -154,55 +154,50 @@ bool EofOf(TRecordFile& F) {
   return pos >= st.st_size;
 }
 
-void BlockRead(TRecordFile& F, void* Buf, int32_t Count, int32_t* Done) {
+namespace {
+
+// Moves Count records through Sys (one read or write call on a byte offset
+// and length), again after interrupted calls. Bytes moved before an error
+// are counted when Done is given; the error then comes with the next call.
+// Without Done, fewer records than Count is ShortCode.
+template <typename Sys>
+void Transfer(TRecordFile& F, int need, int32_t Count, int32_t* Done, int32_t ShortCode, Sys sys) {
   if (Done) *Done = 0;
-  if (!Usable(F, 1)) return;
+  if (!Usable(F, need)) return;
   if (Count <= 0) return;
   const int64_t want = int64_t(Count) * F.RecSize;
-  int64_t got = 0;
-  while (got < want) {
-    ssize_t n = read(F.Handle, static_cast<char*>(Buf) + got, static_cast<size_t>(want - got));
+  int64_t moved = 0;
+  while (moved < want) {
+    ssize_t n = sys(moved, static_cast<size_t>(want - moved));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      // What was read before the error is delivered; the error comes with the next read.
-      if (got == 0 || !Done) {
+      if (moved == 0 || !Done) {
         SetErrno(errno);
         return;
       }
       break;
     }
     if (n == 0) break;
-    got += n;
+    moved += n;
   }
   if (Done)
-    *Done = static_cast<int32_t>(got / F.RecSize);
-  else if (got < want)
-    SetCode(100);
+    *Done = static_cast<int32_t>(moved / F.RecSize);
+  else if (moved < want)
+    SetCode(ShortCode);
+}
+
+}  // namespace
+
+void BlockRead(TRecordFile& F, void* Buf, int32_t Count, int32_t* Done) {
+  Transfer(F, 1, Count, Done, 100, [&](int64_t at, size_t len) {
+    return read(F.Handle, static_cast<char*>(Buf) + at, len);
+  });
 }
 
 void BlockWrite(TRecordFile& F, const void* Buf, int32_t Count, int32_t* Done) {
-  if (Done) *Done = 0;
-  if (!Usable(F, 2)) return;
-  if (Count <= 0) return;
-  const int64_t want = int64_t(Count) * F.RecSize;
-  int64_t put = 0;
-  while (put < want) {
-    ssize_t n = write(F.Handle, static_cast<const char*>(Buf) + put, static_cast<size_t>(want - put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (put == 0 || !Done) {
-        SetErrno(errno);
-        return;
-      }
-      break;
-    }
-    if (n == 0) break;
-    put += n;
-  }
-  if (Done)
-    *Done = static_cast<int32_t>(put / F.RecSize);
-  else if (put < want)
-    SetCode(101);
+  Transfer(F, 2, Count, Done, 101, [&](int64_t at, size_t len) {
+    return write(F.Handle, static_cast<const char*>(Buf) + at, len);
+  });
 }
 
 void EraseBound(TRecordFile& F) {
