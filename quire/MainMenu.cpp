@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "console/zConsole.h"
 #include "quire/ArtGallery.h"
 #include "quire/LightBar.h"
@@ -26,13 +28,13 @@ enum : LongInt { kEditorial = 0, kArticles, kAnsiArt, kTutors, kAbout, kExit };
 
 void MainMenu() {
   const bool ascii = !ScreenSuffix.empty();
-  TBar bar;
-  for (const char* entry : MainMenuEntries) bar.Add(entry);
-  bar.HighColor = "|15|16";
-  bar.NormalColor = ascii ? "|07|16" : "|08|16";
-  bar.ScrollTrackAttr = 0;
-  bar.ScrollThumbAttr = ascii ? 7 : 8;
-  bar.OnKey = GlobalHotKey;
+  auto bar = std::make_unique<TBar>();
+  for (const char* entry : MainMenuEntries) bar->Add(entry);
+  bar->HighColor = "|15|16";
+  bar->NormalColor = ascii ? "|07|16" : "|08|16";
+  bar->ScrollTrackAttr = 0;
+  bar->ScrollThumbAttr = ascii ? 7 : 8;
+  bar->OnKey = GlobalHotKey;
 
   // Written once: the menu keeps the mode it opened in, whatever A does later.
   const std::string screen = WorkFile("menu1.ans");
@@ -43,7 +45,7 @@ void MainMenu() {
     MenuScreenFile = screen;  // the sections point it at their own screens
     RandomWipe();
     PlayScreen(screen, 1000);
-    const LongInt r = bar.Open(53, 10, 17, 7, start);
+    const LongInt r = bar->Open(53, 10, 17, 7, start);
     start = (r >= kEditorial && r <= kExit) ? static_cast<Byte>(r) : 0;
     switch (r) {
       case kBarEsc:
@@ -74,6 +76,7 @@ void MainMenu() {
         break;
     }
   }
+  bar.reset();
   unlink(screen.c_str());
 }
 

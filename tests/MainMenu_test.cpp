@@ -130,13 +130,14 @@ TEST(MainMenu, DownMovesTheBarAndEscLeavesThroughTheExitScreen) {
 TEST(MainMenu, AnEntryChosenIsWhereTheNextPassStarts) {
   Magazine m;
   ASSERT_TRUE(m.WaitMenu(0));
+  for (int i = 0; i < 4; ++i) m.h.Send(keys::Down);
+  ASSERT_TRUE(m.WaitMenu(4));
+  m.h.Send(keys::Enter);  // "a b o u t": its text in the viewer, which Esc leaves
+  ASSERT_TRUE(m.h.WaitForText("a b o u t   k e s t r e l   m a g a z i n e", 20000));
+  ASSERT_TRUE(m.SendAndWaitForMenuDraws(keys::Esc, 1));
+  ASSERT_TRUE(m.WaitMenu(4));
   m.h.Send(keys::Down);
-  ASSERT_TRUE(m.WaitMenu(1));
-  // Enter: the callback's redraw, then the whole pass again with its own.
-  ASSERT_TRUE(m.SendAndWaitForMenuDraws(keys::Enter, 2));
-  ASSERT_TRUE(m.WaitMenu(1));
-  m.h.Send(keys::Down);
-  ASSERT_TRUE(m.WaitMenu(2));
+  ASSERT_TRUE(m.WaitMenu(5));
   // Right (like Left) starts the menu again on the first entry.
   m.h.Send(keys::Right);
   ASSERT_TRUE(m.WaitMenu(0));
