@@ -128,6 +128,15 @@ Bar SectionBar(const Section& s) {
   return bar;
 }
 
+// Test parameters named in failure messages by their name alone.
+void PrintTo(const Section& s, std::ostream* os) { *os << s.Name; }
+
+// Test names from the parameters' own names.
+constexpr auto ParamName = [](const auto& info) { return std::string(info.param.Name); };
+constexpr auto PairName = [](const auto& info) {
+  return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
+};
+
 // The program run from a directory of its own, so that the gallery's saves
 // land there and nowhere else.
 class Magazine {
@@ -182,6 +191,13 @@ class Magazine {
     const size_t before = h.CountInRawOutput(label);
     h.Send(keys);
     return h.WaitUntil([&] { return h.CountInRawOutput(label) > before; }, label + " drawn again");
+  }
+
+  // From the main menu as it opens, the entry chosen.
+  bool Open(MainEntry entry) {
+    if (!started || !WaitMain(0)) return false;
+    Choose(0, entry);
+    return true;
   }
 
   // Moves a bar from entry From to entry To and chooses it.
@@ -262,6 +278,7 @@ struct Mode {
   bool Ascii;
   int FieldColumn;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.Name; }
 const Mode kModes[] = {{"Ansi", false, 30}, {"Ascii", true, 34}};
 
 // Every article of a section: its header fields, its text in the window the
@@ -271,9 +288,7 @@ class SectionTour : public testing::TestWithParam<std::tuple<Section, Mode>> {};
 TEST_P(SectionTour, EveryArticleOpensAndTheMenuKeepsItsPlace) {
   const auto& [section, mode] = GetParam();
   Magazine m(mode.Ascii);
-  ASSERT_TRUE(m.started);
-  ASSERT_TRUE(m.WaitMain(0));
-  m.Choose(0, section.Entry);
+  ASSERT_TRUE(m.Open(section.Entry));
   ASSERT_TRUE(m.WaitSection(section, 0));
   EXPECT_EQ(m.PlainAscii(1, 25), mode.Ascii) << m.h.Dump();
 
@@ -322,9 +337,7 @@ TEST_P(SectionTour, EveryArticleOpensAndTheMenuKeepsItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Sections, SectionTour,
                          testing::Combine(testing::Values(kArticleSection, kTutorSection),
                                           testing::ValuesIn(kModes)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
-                         });
+                         PairName);
 
 struct Page {
   const char* Name;
@@ -332,15 +345,15 @@ struct Page {
   const char* Text;
 };
 
+void PrintTo(const Page& p, std::ostream* os) { *os << p.Name; }
+
 // The editorial and about pages: their text on rows 5 to 22 over their screen.
 class PageTour : public testing::TestWithParam<std::tuple<Page, Mode>> {};
 
 TEST_P(PageTour, TextOverItsScreenThenBack) {
   const auto& [page, mode] = GetParam();
   Magazine m(mode.Ascii);
-  ASSERT_TRUE(m.started);
-  ASSERT_TRUE(m.WaitMain(0));
-  m.Choose(0, page.Entry);
+  ASSERT_TRUE(m.Open(page.Entry));
   ASSERT_TRUE(m.WaitText(page.Text, 5, 22));
   EXPECT_EQ(m.PlainAscii(1, 4), mode.Ascii) << m.h.Dump();
   m.h.Send(keys::Esc);
@@ -353,15 +366,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageTour,
                          testing::Combine(testing::Values(Page{"Editorial", kEditorial, "editorial"},
                                                           Page{"About", kAbout, "abouttxt"}),
                                           testing::ValuesIn(kModes)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
-                         });
+                         PairName);
 
 TEST(GalleryTour, RefusedInAsciiMode) {
   Magazine m(true);
-  ASSERT_TRUE(m.started);
-  ASSERT_TRUE(m.WaitMain(0));
-  m.Choose(0, kAnsiArt);
+  ASSERT_TRUE(m.Open(kAnsiArt));
   const std::string message = "even if you access the menu, you can't see the ansi art :p";
   ASSERT_TRUE(m.h.WaitUntil([&] { return m.h.RowText(22).substr(11, message.size()) == message; },
                             "the message at (12, 22)"));
@@ -432,6 +441,8 @@ const Extraction kExtractions[] = {
     {"ADirectory", "e", "\x19keep\r\r", {}, "cannot save keep: Is a directory"},
 };
 
+void PrintTo(const Extraction& x, std::ostream* os) { *os << x.Name; }
+
 class GalleryExtraction : public testing::TestWithParam<Extraction> {};
 
 TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
@@ -474,7 +485,7 @@ TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Extractions, GalleryExtraction, testing::ValuesIn(kExtractions),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ParamName);
 
 struct WayOut {
   const char* Name;
@@ -526,6 +537,8 @@ const WayOut kWaysOut[] = {
     {"SigtermInTheGallery", EnterGallery, [](Magazine& m) { m.h.SendSignal(SIGTERM); }, 128 + SIGTERM},
 };
 
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.Name; }
+
 class WaysOut : public testing::TestWithParam<WayOut> {};
 
 TEST_P(WaysOut, LeaveNothingExtractedBehind) {
@@ -543,7 +556,7 @@ TEST_P(WaysOut, LeaveNothingExtractedBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaysOut, testing::ValuesIn(kWaysOut),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         ParamName);
 
 }  // namespace
 }  // namespace vt
