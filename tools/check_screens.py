@@ -82,6 +82,10 @@ def check_sauce(r, name, data, rows):
 
 def check_common(r, name, data, play):
     body = screenplay.body(data)
+    # A terminal shows no C0 control byte as a glyph: one in the art would
+    # leave the row one cell short of what the writer's shadow screen holds.
+    stray = sorted(set(b for b in body if b < 32 and b not in (10, 12, 13, 27)))
+    r.check(name, "no control bytes but CR, LF, FF and ESC", not stray, str(stray))
     r.check(name, "plays only sequences the player carries out", not play.dropped,
             str(play.dropped[:3]))
     if name.endswith("_asc"):

@@ -229,7 +229,7 @@ def menu():
         c.put(5, 10 + i, SQUARE, attr(BROWN))
         c.text(7, 10 + i, what, attr(GREY))
         fade_line(c, 8 + len(what), 45, 10 + i, DOT, (DGREY,))
-        c.put(46, 10 + i, 0x10, attr(BROWN))
+        c.put(46, 10 + i, 0xAF, attr(BROWN))  # not 0x10: a terminal shows no control byte
     panel(c, 51, 9, 71, 17, lit=attr(BROWN), frame=attr(RED), title="go",
           title_attr=attr(YELLOW))
     for y in range(10, 17):
