@@ -18,10 +18,14 @@ void BlankRows(Byte fromRow, Byte toRow, Byte col, Byte width) {
 
 }  // namespace
 
+int WipeForSecond(long second) {
+  std::mt19937 random(static_cast<std::mt19937::result_type>(second));
+  return std::uniform_int_distribution<int>(1, 3)(random);
+}
+
 void RandomWipe() {
   // Seeded from the whole second on every call: the choice follows the clock.
-  std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-  switch (std::uniform_int_distribution<int>(1, 3)(random)) {
+  switch (WipeForSecond(long(std::time(nullptr)))) {
     case 1: WipeColumns(); break;
     case 2: WipeRows(); break;
     default: WipeQuadrants(); break;

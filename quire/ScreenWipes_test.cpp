@@ -2,10 +2,7 @@
 #include "quire/ScreenWipes.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -13,14 +10,6 @@
 #include "quire/ConsoleFixture_test.h"
 
 namespace {
-
-std::string Drain(int fd) {
-  std::string all;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) all.append(buf, size_t(n));
-  return all;
-}
 
 class ScreenWipes : public ConsoleFixture {
  protected:
@@ -77,58 +66,30 @@ TEST_F(ScreenWipes, ColumnsBlankEveryCell) {
   EXPECT_LT(sent.find("\x1b[25;80H"), sent.find("\x1b[1;1H"));
 }
 
-// Each child seeds from the clock in its own process; started together at
-// the beginning of a second, both read the same second.
-TEST(RandomWipe, TwoCallsWithinOneSecondChooseTheSameWipe) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    timespec now{};
-    do {
-      clock_gettime(CLOCK_REALTIME, &now);
-      if (now.tv_nsec > 100'000'000) usleep(useconds_t((1'000'000'000 - now.tv_nsec) / 1000 + 1000));
-    } while (now.tv_nsec > 100'000'000);
-    struct Child {
-      pid_t pid;
-      int out;
-      int when;
-    } kids[2];
-    for (Child& k : kids) {
-      int out[2], when[2];
-      ASSERT_EQ(pipe(out), 0);
-      ASSERT_EQ(pipe(when), 0);
-      std::fflush(nullptr);
-      k.pid = fork();
-      if (k.pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        const long second = long(std::time(nullptr));
-        (void)!write(when[1], &second, sizeof second);
-        InitConsole();
-        RandomWipe();
-        DoneConsole();
-        _exit(0);
-      }
-      close(out[1]);
-      close(when[1]);
-      k.out = out[0];
-      k.when = when[0];
-    }
-    std::string sent[2];
-    long second[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
-      sent[i] = Drain(kids[i].out);
-      EXPECT_EQ(read(kids[i].when, &second[i], sizeof second[i]), ssize_t(sizeof second[i]));
-      int status = 0;
-      waitpid(kids[i].pid, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      close(kids[i].out);
-      close(kids[i].when);
-    }
-    if (second[0] != second[1]) continue;  // the second turned between the two
-    EXPECT_FALSE(sent[0].empty());
-    EXPECT_EQ(sent[0], sent[1]);
-    return;
+// The choice depends only on the second it is seeded with, so two calls
+// within one second run the same wipe, and other seconds reach every wipe.
+TEST(RandomWipe, TheSameSecondChoosesTheSameWipe) {
+  bool seen[4] = {};
+  for (long second : {0L, 1L, 59L, 1'000'000'000L, 1'700'000'000L, 1'700'000'001L, 2'147'483'647L}) {
+    const int wipe = WipeForSecond(second);
+    ASSERT_GE(wipe, 1) << second;
+    ASSERT_LE(wipe, 3) << second;
+    EXPECT_EQ(WipeForSecond(second), wipe) << second;
   }
-  FAIL() << "no two calls fell within one second";
+  for (long second = 1'700'000'000L; second < 1'700'000'100L; ++second) seen[WipeForSecond(second)] = true;
+  EXPECT_TRUE(seen[1] && seen[2] && seen[3]);
+}
+
+// RandomWipe runs the wipe chosen for a second it was called in; the screen
+// it leaves tells the three apart.
+TEST_F(ScreenWipes, RandomRunsTheWipeChosenForTheClocksSecond) {
+  const long before = long(std::time(nullptr));
+  Out(RandomWipe);
+  const long after = long(std::time(nullptr));
+  const int ran = GetCharAt(80, 1) == 'X' ? 3 : GetAttrAt(1, 1) == 0x4F ? 2 : 1;
+  bool chosen = false;
+  for (long second = before; second <= after; ++second) chosen = chosen || WipeForSecond(second) == ran;
+  EXPECT_TRUE(chosen) << "wipe " << ran << " between " << before << " and " << after;
 }
 
 }  // namespace
