@@ -10,6 +10,7 @@
 
 #include "console/zConsole.h"
 #include "quire/ScreenPlayer.h"
+#include "quire/ScreenWipes.h"
 #include "quire/TestConsole.h"
 #include "resources/ResourceTable.h"
 
@@ -136,6 +137,27 @@ TEST_P(MenuScreen, BarAreaIsBlackBlanks) {
   EXPECT_EQ(bad, 0) << GetParam() << ": cells under the menu bar that are not black blanks";
 }
 
+// A menu's screen follows a wipe that may leave the cursor where the last
+// screen ended; the screen must draw the same from there as on a cleared one.
+TEST_P(MenuScreen, DrawsTheSameAfterAWipeThatKeepsTheCursor) {
+  Play();
+  std::vector<std::pair<char, Byte>> clean;
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x)
+      clean.emplace_back(GetCharAt(Byte(x), Byte(y)), GetAttrAt(Byte(x), Byte(y)));
+  MoveCursor(70, 24);
+  WipeQuadrants();
+  PlayScreen(path, 0);
+  int bad = 0;
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) {
+      const auto& want = clean[size_t((y - 1) * 80 + x - 1)];
+      if (GetCharAt(Byte(x), Byte(y)) != want.first || GetAttrAt(Byte(x), Byte(y)) != want.second)
+        if (++bad <= 3) ADD_FAILURE() << GetParam() << " differs at (" << x << "," << y << ")";
+    }
+  EXPECT_EQ(bad, 0) << GetParam() << ": cells that differ from the screen played on a cleared screen";
+}
+
 bool IsHeader(const std::string& name) { return name == "ARTICLE_HDR" || name == "ARTICLE_HDR_ASC"; }
 
 class HeaderScreen : public Screen {};
@@ -153,8 +175,10 @@ TEST_P(HeaderScreen, HoldsExactlyTheFiveMarkers) {
 class AsciiScreen : public Screen {};
 
 TEST_P(AsciiScreen, IsPlainAscii) {
+  // The opening colour codes and a form feed that clears and homes.
   const std::string shown = Shown(*res);
-  for (size_t i = 0; i < shown.size(); ++i) {
+  ASSERT_EQ(shown.substr(0, 7), "|07|16\f") << GetParam();
+  for (size_t i = 7; i < shown.size(); ++i) {
     const auto b = static_cast<unsigned char>(shown[i]);
     const bool ok = (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n';
     ASSERT_TRUE(ok) << GetParam() << ": byte " << int(b) << " at offset " << i;

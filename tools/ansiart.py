@@ -553,12 +553,14 @@ def encode_ascii(lines):
     """A plain-ASCII screen: 25 rows of 80 characters, each written in full so
     that nothing of an earlier screen shows through, with no line ends (a full
     row already moves the cursor on). It starts by setting grey on black with
-    pipe codes, which are plain characters too."""
+    pipe codes, which are plain characters too, and a form feed: the player
+    clears the screen and homes the cursor on it, so the rows land in place
+    even after a wipe that left the cursor where the last screen ended."""
     assert len(lines) <= 25
     rows = [(l + " " * 80)[:80] for l in lines] + [" " * 80] * (25 - len(lines))
-    text = "|07|16" + "".join(rows)
+    text = "".join(rows)
     assert all(32 <= ord(c) <= 126 for c in text), "ASCII screens hold only printable ASCII"
-    return text.encode("ascii")
+    return ("|07|16\f" + text).encode("ascii")
 
 
 def sauce(title, author, group, date, file_size, rows, font="IBM VGA", flags=0x0A):

@@ -89,7 +89,9 @@ def check_common(r, name, data, play):
     r.check(name, "plays only sequences the player carries out", not play.dropped,
             str(play.dropped[:3]))
     if name.endswith("_asc"):
-        r.check(name, "plain ASCII", all(32 <= b <= 126 or b in (10, 13) for b in body))
+        r.check(name, "plain ASCII after the colour codes and form feed",
+                body.startswith(b"|07|16\f")
+                and all(32 <= b <= 126 or b in (10, 13) for b in body[7:]))
         r.check(name, "only the opening colour codes", play.pipe_codes == [7, 16],
                 str(play.pipe_codes))
     else:
