@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/VtHarness.h"
 
@@ -63,41 +64,52 @@ class ViewerE2E : public testing::Test {
     EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
   }
 
+  struct Cell {
+    int col, row;
+    uint8_t attr;
+  };
+  // Waits until every cell has its attribute: a redraw may still be on its
+  // way when an earlier row already shows the new state.
+  bool WaitForAttrs(const std::vector<Cell>& cells, const std::string& what) {
+    const auto all = [&] {
+      for (const Cell& c : cells)
+        if (h.AttrAt(c.col, c.row) != c.attr) return false;
+      return true;
+    };
+    if (h.WaitUntil(all, what)) return true;
+    for (const Cell& c : cells) EXPECT_EQ(h.AttrAt(c.col, c.row), c.attr) << what << " at " << c.col << "," << c.row;
+    return false;
+  }
+
   VtHarness h;
   std::string dir_;
 };
 
 TEST_F(ViewerE2E, ReadSearchRecolourAndSave) {
   // Pipe codes colour the text and take no columns.
-  EXPECT_EQ(h.AttrAt(1, kTop), 0x0E) << h.Dump();
-  EXPECT_EQ(h.AttrAt(18, kTop), 0x07);
-  EXPECT_EQ(h.RowText(22).substr(0, 8), "line 18 ");
+  ASSERT_TRUE(h.WaitForRowText(22, "line 18 "));
   // 40 lines in 18 rows: a thumb of 289 / 40 + 1 = 8 grey cells, then black track.
-  EXPECT_EQ(h.AttrAt(80, kTop), 0x70);
-  EXPECT_EQ(h.AttrAt(80, kTop + 7), 0x70);
-  EXPECT_EQ(h.AttrAt(80, kTop + 8), 0x07);
+  ASSERT_TRUE(WaitForAttrs({{1, kTop, 0x0E}, {18, kTop, 0x07}, {80, kTop, 0x70}, {80, kTop + 7, 0x70}, {80, kTop + 8, 0x07}},
+                           "the first page"));
 
   h.Send(keys::PgDn);
   ASSERT_TRUE(h.WaitForRowText(kTop, "line 18 "));
 
   // The match comes to the top row in the text's own letters, on red.
   h.Send("\x06" "COPPER\ry");
-  ASSERT_TRUE(h.WaitForRowText(kTop, "call the copper kettle bbs"));
-  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(10, kTop) == 0x47; }, "the match on red"));
+  ASSERT_TRUE(h.WaitForRowText(kTop, "call the copper kettle bbs "));
+  std::vector<Cell> match = {{9, kTop, 0x07}, {16, kTop, 0x07}};
+  for (int x = 10; x < 16; ++x) match.push_back({x, kTop, 0x47});
+  ASSERT_TRUE(WaitForAttrs(match, "the match on red"));
   EXPECT_EQ(h.RowText(kTop).substr(0, 27), "call the copper kettle bbs ");
-  for (int x = 10; x < 16; ++x) EXPECT_EQ(h.AttrAt(x, kTop), 0x47) << x;
-  EXPECT_EQ(h.AttrAt(9, kTop), 0x07);
-  EXPECT_EQ(h.AttrAt(16, kTop), 0x07);
 
   // Colour keys: "+" makes the text dark grey; Ctrl+R white on blue from the top.
   h.Send("+");
-  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(1, kTop + 1) == 0x08; }, "dark grey text"));
+  ASSERT_TRUE(WaitForAttrs({{1, kTop + 1, 0x08}, {1, 22, 0x08}}, "dark grey text"));
   h.Send("\x12");
   ASSERT_TRUE(h.WaitForRowText(kTop, "kestrel magazine issue 01"));
-  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(1, kTop + 1) == 0x1F; }, "white on blue"));
-  EXPECT_EQ(h.AttrAt(1, kTop), 0x1E);  // the title's codes keep the blue
-  EXPECT_EQ(h.AttrAt(18, kTop), 0x17);
-  EXPECT_EQ(h.AttrAt(1, 22), 0x1F);
+  // The title's codes keep the blue.
+  ASSERT_TRUE(WaitForAttrs({{1, kTop, 0x1E}, {18, kTop, 0x17}, {1, kTop + 1, 0x1F}, {1, 22, 0x1F}}, "white on blue"));
 
   h.Send("\x13" "saved.txt\ry");
   ASSERT_TRUE(h.WaitUntil([&] { return Read(dir_ + "saved.txt") == Saved(); }, "the saved file"));
@@ -106,15 +118,23 @@ TEST_F(ViewerE2E, ReadSearchRecolourAndSave) {
 
 TEST_F(ViewerE2E, FullScreenShowsEveryLine) {
   h.Send(keys::F10);
-  ASSERT_TRUE(h.WaitForRowText(25, "line 25 "));
-  EXPECT_EQ(h.RowText(1).substr(0, 26), "kestrel magazine issue 01 ");
-  for (int row = 2; row <= 25; ++row) {
-    const std::string want = row == 20 ? "call the copper kettle bbs" : "line " + std::to_string(row);
-    EXPECT_EQ(h.RowText(row).substr(0, want.size() + 1), want + " ") << h.Dump();
-  }
+  const auto fullScreen = [&](int row) {
+    const std::string want = row == 1    ? "kestrel magazine issue 01"
+                             : row == 20 ? "call the copper kettle bbs"
+                                         : "line " + std::to_string(row);
+    return h.RowText(row).substr(0, want.size() + 1) == want + " ";
+  };
+  ASSERT_TRUE(h.WaitUntil(
+      [&] {
+        for (int row = 1; row <= 25; ++row)
+          if (!fullScreen(row)) return false;
+        return true;
+      },
+      "every line on the full screen"));
   h.Send(keys::F10);
-  ASSERT_TRUE(h.WaitForRowText(22, "line 18 "));
-  EXPECT_EQ(h.RowText(kTop).substr(0, 25), "kestrel magazine issue 01");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.RowText(kTop).substr(0, 26) == "kestrel magazine issue 01 " &&
+                                       h.RowText(22).substr(0, 8) == "line 18 "; },
+                          "the window again"));
   Leave();
 }
 
