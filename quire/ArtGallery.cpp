@@ -1,12 +1,8 @@
 #include "quire/ArtGallery.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
@@ -17,6 +13,7 @@
 #include "quire/ScreenWipes.h"
 #include "quire/quire.h"
 #include "util/RunTime.h"
+#include "util/zFileIO.h"
 #include "util/zStrings.h"
 
 const char* const GalleryEntries[11] = {
@@ -35,11 +32,6 @@ constexpr Byte kPromptAttr = 112;  // black on grey
 constexpr Byte kPromptWidth = 79;
 
 std::string PictureName(int N) { return "art" + IntToText(N).Str(); }
-
-bool Fail(std::string& Error, int Err) {
-  Error = std::strerror(Err);
-  return false;
-}
 
 // A failed save is told on the prompt's row under the picture, and waits
 // for a key so the reader sees it before the menu comes back.
@@ -64,54 +56,15 @@ void ShowPicture(int N) {
 }  // namespace
 
 bool ExtractPicture(int N, const std::string& FileName, std::string& Error) {
-  std::string target = BaseDir + FileName;
-  struct stat st {};
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Through a link the file it points at is replaced, not the link.
-    if (char* real = realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  mode_t mode;
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Fail(Error, EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-      Error = "not a plain file";
-      return false;
-    }
-    if (access(target.c_str(), W_OK) != 0) return Fail(Error, errno);
-    mode = st.st_mode & 07777;
-  } else if (errno == ENOENT) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  } else {
-    return Fail(Error, errno);
-  }
-
-  TResourceStream picture(PictureName(N));  // before the file, so a missing one creates nothing
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return Fail(Error, errno);
-  int err = 0;
-  char buf[65536];
-  for (std::size_t n; err == 0 && (n = picture.Read(buf, sizeof buf)) > 0;) {
-    for (std::size_t done = 0; done < n && err == 0;) {
-      const ssize_t w = write(fd, buf + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) err = w < 0 ? errno : ENOSPC;
-      else done += static_cast<std::size_t>(w);
-    }
-  }
-  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  // Moved over the old file only whole: a failure leaves it as it was.
-  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err == 0) return true;
-  unlink(temp.c_str());
-  return Fail(Error, err);
+  return SaveFileReplacing(
+      BaseDir + FileName,
+      [N] {
+        TResourceStream picture(PictureName(N));
+        std::string bytes(picture.Size(), '\0');
+        bytes.resize(picture.Read(bytes.data(), bytes.size()));
+        return bytes;
+      },
+      Error);
 }
 
 void ArtGallery() {

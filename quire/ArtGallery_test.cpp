@@ -47,12 +47,4 @@ TEST_F(GalleryExtract, ADirectoryIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/keep/inside"));
 }
 
-TEST_F(GalleryExtract, ADeviceIsNeverReplacedByAPlainFile) {
-  ASSERT_EQ(symlink("/dev/null", (dir_ + "/sink").c_str()), 0);
-  std::string error;
-  EXPECT_FALSE(ExtractPicture(1, "sink", error));
-  EXPECT_EQ(error, "not a plain file");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/sink"));
-}
-
 }  // namespace

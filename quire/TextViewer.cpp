@@ -1,20 +1,18 @@
 #include "quire/TextViewer.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "console/zConsole.h"
 #include "quire/FramedBox.h"
 #include "quire/InputDialog.h"
 #include "util/RunTime.h"
+#include "util/zFileIO.h"
 #include "util/zStrings.h"
 
 namespace {
@@ -71,11 +69,6 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, Byte X, Byte Attr,
   }
   if (pad > 1)
     for (int n = pad & 0xFF; n > 0; --n) put(' ');
-}
-
-bool SystemError(std::string& Error, int err) {
-  Error = std::strerror(err);
-  return false;
 }
 
 }  // namespace
@@ -283,53 +276,14 @@ void ttextviewer::SaveLines() {
 }
 
 bool ttextviewer::SaveLinesTo(const std::string& FileName, std::string& Error) const {
-  std::string target = FileName;
-  struct stat st {};
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Through a link the file it points at is replaced, not the link.
-    if (char* real = realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  mode_t mode = 0;
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return SystemError(Error, EISDIR);
-    // A device or pipe would be replaced by a plain file, not written to.
-    if (!S_ISREG(st.st_mode)) {
-      Error = "not a plain file";
-      return false;
-    }
-    if (access(target.c_str(), W_OK) != 0) return SystemError(Error, errno);
-    mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return SystemError(Error, errno);
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  // Written beside it and moved over it whole: a failure leaves the old file.
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return SystemError(Error, errno);
-  std::string data;
-  for (const std::string& line : Lines) data += line + '\n';
-  int err = 0;
-  for (size_t done = 0; done < data.size() && err == 0;) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
-  }
-  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err == 0) return true;
-  unlink(temp.c_str());
-  return SystemError(Error, err);
+  return SaveFileReplacing(
+      FileName,
+      [this] {
+        std::string data;
+        for (const std::string& line : Lines) data += line + '\n';
+        return data;
+      },
+      Error);
 }
 
 void ttextviewer::ResetView() {

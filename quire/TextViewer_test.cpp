@@ -4,8 +4,6 @@
 #include "quire/TextViewer.h"
 
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -602,17 +600,6 @@ TEST_P(SaveFailTest, SaysWhyAndKeepsRunning) {
   EXPECT_EQ(DirEntries(console.Dir() + "sub"), std::vector<std::string>{});
 }
 
-TEST_F(SaveTest, ThroughALinkTheFileIsReplaced) {
-  console.File("old.txt", "old\n");
-  ASSERT_EQ(symlink("old.txt", (console.Dir() + "link").c_str()), 0);
-  Open("a\n", 1, 1, 40, 4);
-  Run(Dialog(19, "link") + kEsc);
-  EXPECT_EQ(ReadFile(console.Dir() + "old.txt"), "a\n");
-  struct stat st {};
-  ASSERT_EQ(lstat((console.Dir() + "link").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-}
-
 TEST_F(SaveTest, PipeIsNotReplaced) {
   ASSERT_EQ(mkfifo((console.Dir() + "fifo").c_str(), 0600), 0);
   Open("a\n", 1, 1, 40, 4);
@@ -626,27 +613,6 @@ TEST_F(SaveTest, PipeIsNotReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Viewer, SaveFailTest,
                          testing::Values("nodir/x.txt", "sub", "good.txt/x", "sub/"));
-
-TEST_F(SaveTest, FailedWriteLeavesTheGoodFile) {
-  console.File("good.txt", "good\n");
-  Open("x\n", 1, 1, 40, 4);
-  // A file-size limit makes the write fail halfway, as a full disk would.
-  // It counts for the screen's memory file too, so it lies well past it.
-  v.Lines.assign(1, std::string(2 << 20, 'x'));
-  const off_t screen = lseek(1, 0, SEEK_END);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit tight = old;
-  tight.rlim_cur = static_cast<rlim_t>(screen + (1 << 20));
-  signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  Run(Dialog(19, "good.txt") + "x" + kEsc);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(TestConsole::Text(18, 14, 13), "Cannot save: ");
-  EXPECT_EQ(ReadFile(console.Dir() + "good.txt"), "good\n");
-  EXPECT_EQ(DirEntries(console.Dir()), (std::vector<std::string>{"good.txt", "text.txt"}));
-}
 
 // ---- ViewTextFile ----
 

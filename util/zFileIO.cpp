@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "util/RunTime.h"
@@ -472,6 +473,60 @@ bool RenameOver(const ShortString& OldName, const ShortString& NewName) {
   AssignFile(f, OldName);
   RenameBound(f, NewName);
   return IoResult() == 0;
+}
+
+bool SaveFileReplacing(const std::string& Path, const std::function<std::string()>& MakeBytes,
+                       std::string& Error) {
+  const auto fail = [&Error](int err) {
+    Error = std::strerror(err);
+    return false;
+  };
+  std::string target = Path;
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Through a link the file it points at is replaced, not the link.
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  mode_t mode = 0;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    // A device or pipe would be replaced by a plain file, not written to.
+    if (!S_ISREG(st.st_mode)) {
+      Error = "not a plain file";
+      return false;
+    }
+    if (access(target.c_str(), W_OK) != 0) return fail(errno);
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return fail(errno);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  const std::string bytes = MakeBytes();
+  // Written beside it and moved over it whole: a failure leaves the old file.
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail(errno);
+  int err = 0;
+  for (size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : ENOSPC;
+    else done += static_cast<size_t>(n);
+  }
+  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0) return true;
+  unlink(temp.c_str());
+  return fail(err);
 }
 
 bool MakeDirPath(const ShortString& Path) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <dirent.h>
@@ -119,6 +120,16 @@ bool RetryWriteRecord(TRecordFile& F, const void* Buf);
 bool CopyFile(const ShortString& Source, const ShortString& Dest);
 // NewName is removed first, unless OldName is missing or is that very entry.
 bool RenameOver(const ShortString& OldName, const ShortString& NewName);
+// Puts the bytes MakeBytes returns in the file Path as a whole: refused for a
+// directory, a device or pipe, or a file the process may not write, before
+// MakeBytes is called. The bytes go to a temporary file beside it that is
+// moved over it only when complete, so on failure the old file stays and
+// nothing is left behind. An existing file keeps its permissions; through a
+// link the file it points at is replaced. False, with the reason in Error,
+// when not saved; what MakeBytes raises passes through, with nothing created.
+// Names may be longer than 255.
+bool SaveFileReplacing(const std::string& Path, const std::function<std::string()>& MakeBytes,
+                       std::string& Error);
 bool MakeDirPath(const ShortString& Path);
 void DeleteFilesExcept(const ShortString& Dir, const ShortString& Keep);  // Dir ends in "/"
 bool ChangeDir(const ShortString& Path);

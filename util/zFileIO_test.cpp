@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,17 +49,23 @@ void CountAndWait(uint16_t ms) {
   g_realPause(ms);
 }
 
-// Runs body in a child that has given up the right to pass over permission
-// bits (root becomes "nobody"); its result is the child's exit code.
-int RunUnprivileged(const std::function<int()>& body) {
+// Runs body in a child, so limits it sets stay there; its result is the
+// child's exit code.
+int RunInChild(const std::function<int()>& body) {
   pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
-    _exit(body());
-  }
+  if (pid == 0) _exit(body());
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As RunInChild, in a child that has given up the right to pass over
+// permission bits (root becomes "nobody").
+int RunUnprivileged(const std::function<int()>& body) {
+  return RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 250;
+    return body();
+  });
 }
 
 class FileIO : public ::testing::Test {
@@ -482,6 +490,128 @@ TEST_F(FileIO, SearchAttributes) {
   EXPECT_NE(FindFirst(P("nodir/*"), faAnyFile, s), 0);
   EXPECT_EQ(FindFirst(P("p?ai*"), faAnyFile, s), 0);
   EXPECT_EQ(s.Name.Str(), "plain");
+}
+
+// ---------------------------------------------------------------------------
+// Saving a file whole.
+
+TEST_F(FileIO, SaveFileReplacing) {
+  // Each row prepares the directory, saves "new" as the name given, then
+  // checks what the name is afterwards and what is at the name checked.
+  using Type = std::filesystem::file_type;
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& dir)> prepare;
+    const char* error;  // nullptr when the save succeeds
+    Type after;         // of the name itself, links not followed
+    const char* checked;
+    const char* content;
+  };
+  const auto file = [](const char* n, const char* text) {
+    return [=](const std::string& d) { WriteFile(d + n, text); };
+  };
+  const auto none = [](const std::string&) {};
+  const Row rows[] = {
+      {"fresh", none, nullptr, Type::regular, "fresh", "new"},
+      {"old", file("old", "something longer"), nullptr, Type::regular, "old", "new"},
+      {"link",
+       [](const std::string& d) {
+         WriteFile(d + "old", "old");
+         ASSERT_EQ(symlink("old", (d + "link").c_str()), 0);
+       },
+       nullptr, Type::symlink, "old", "new"},
+      {"sub",
+       [](const std::string& d) {
+         ASSERT_EQ(mkdir((d + "sub").c_str(), 0700), 0);
+         WriteFile(d + "sub/inside", "x");
+       },
+       "Is a directory", Type::directory, "sub/inside", "x"},
+      {"sink", [](const std::string& d) { ASSERT_EQ(symlink("/dev/null", (d + "sink").c_str()), 0); },
+       "not a plain file", Type::symlink, "sink", ""},
+      {"fifo", [](const std::string& d) { ASSERT_EQ(mkfifo((d + "fifo").c_str(), 0600), 0); },
+       "not a plain file", Type::fifo, nullptr, nullptr},
+      {"nodir/x", none, "No such file or directory", Type::not_found, nullptr, nullptr},
+      {"good/x", file("good", "good"), "Not a directory", Type::not_found, "good", "good"},
+  };
+  ForEachRow(rows, [&](const Row& r) {
+    std::filesystem::remove_all(dir_);
+    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+    r.prepare(dir_ + "/");
+    const int32_t before = CountFiles(PathSlash(dir_));
+    std::string error;
+    const bool ok = SaveFileReplacing(P(r.name), [] { return std::string("new"); }, error);
+    EXPECT_EQ(ok, r.error == nullptr);
+    EXPECT_EQ(error, r.error ? r.error : "");
+    EXPECT_EQ(std::filesystem::symlink_status(P(r.name)).type(), r.after);
+    if (r.checked) {
+      EXPECT_EQ(ReadFile(P(r.checked)), r.content);
+    }
+    // No temporary file is left beside it.
+    EXPECT_EQ(CountFiles(PathSlash(dir_)), before == 0 && ok ? 1 : before);
+  });
+}
+
+TEST_F(FileIO, SaveFileReplacingAsksForTheBytesOnlyOnceTheTargetWillDo) {
+  ASSERT_EQ(mkdir(P("sub").c_str(), 0700), 0);
+  int asked = 0;
+  std::string error;
+  const auto count = [&] {
+    ++asked;
+    return std::string();
+  };
+  EXPECT_FALSE(SaveFileReplacing(P("sub"), count, error));
+  EXPECT_EQ(asked, 0);
+  // What the bytes' maker raises passes through, and nothing is created.
+  EXPECT_THROW(SaveFileReplacing(P("new"), []() -> std::string { throw EInOutError(100, "short read"); }, error),
+               EInOutError);
+  EXPECT_EQ(CountFiles(PathSlash(dir_)), 0);
+}
+
+TEST_F(FileIO, SaveFileReplacingKeepsTheOldPermissionsAndTakesUmaskForNew) {
+  WriteFile(P("old"), "old");
+  ASSERT_EQ(chmod(P("old").c_str(), 0604), 0);
+  const mode_t mask = umask(027);
+  std::string error;
+  EXPECT_TRUE(SaveFileReplacing(P("old"), [] { return std::string("new"); }, error));
+  EXPECT_TRUE(SaveFileReplacing(P("fresh"), [] { return std::string("new"); }, error));
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(P("old").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  ASSERT_EQ(stat(P("fresh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileIO, SaveFileReplacingRefusesAFileTheProcessMayNotWrite) {
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  WriteFile(P("ro"), "kept");
+  ASSERT_EQ(chmod(P("ro").c_str(), 0444), 0);
+  const std::string name = P("ro");
+  std::string error;
+  EXPECT_EQ(RunUnprivileged([&] {
+              const bool ok = SaveFileReplacing(name, [] { return std::string("new"); }, error);
+              return !ok && error == "Permission denied" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(name), "kept");
+  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
+}
+
+TEST_F(FileIO, SaveFileReplacingThatFailsHalfwayLeavesTheOldFile) {
+  WriteFile(P("good"), "good");
+  const std::string name = P("good");
+  // A file-size limit makes the write fail partway, as a full disk would.
+  EXPECT_EQ(RunInChild([&] {
+              signal(SIGXFSZ, SIG_IGN);
+              const rlimit tight{1 << 16, 1 << 16};
+              if (setrlimit(RLIMIT_FSIZE, &tight) != 0) return 2;
+              std::string error;
+              const bool ok = SaveFileReplacing(name, [] { return std::string(1 << 20, 'x'); }, error);
+              return !ok && error == "File too large" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(name), "good");
+  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
 }
 
 // ---------------------------------------------------------------------------
