@@ -69,7 +69,7 @@ class Bar {
   // Sends the keys and waits for the driver's report of Open's result.
   void ExpectResult(std::string_view keys, const std::string& report) {
     h.Send(keys);
-    h.WaitForRowText(25, "result=");
+    h.WaitForRowText(25, report);
     EXPECT_EQ(h.RowText(25).substr(0, report.size()), report) << h.Dump();
     const ExitStatus s = h.WaitExit();
     EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
@@ -220,8 +220,9 @@ TEST(LightBarScreen, ScrollBarThumbs) {
 
 TEST(LightBarScreen, TheMoreIndicatorMarksHiddenEntries) {
   Bar bar({20, 4, 15, 5}, 0, Numbered(12), {"--more=60,2"});
-  ASSERT_TRUE(bar.h.WaitForRowText(2, " \xf5 more"));
-  EXPECT_EQ(bar.h.AttrAt(62, 2), 0x08);
+  ASSERT_TRUE(bar.h.WaitUntil(
+      [&] { return bar.h.RowText(2).find(" \xf5 more") != std::string::npos && bar.h.AttrAt(62, 2) == 0x08; },
+      "the more indicator in dark grey"));
   bar.h.Send(keys::PgDn);
   EXPECT_TRUE(bar.h.WaitForRowText(2, "\xf4\xf5 more"));
   bar.h.Send(keys::End);
@@ -270,9 +271,9 @@ TEST(LightBarScreen, TheAnimationTurnsLettersToCapitalsOneCellAtATime) {
 // writes them as plain characters.
 TEST(LightBarScreen, PipeCodesColourTheRowAndTheAnimationShowsThemPlain) {
   Bar bar({20, 4, 10, 3}, 0, {"|12red", "plain"});
-  ASSERT_TRUE(bar.h.WaitUntil([&] { return bar.h.AttrAt(29, 4) == 0x7C; }, "the red entry highlighted"));
-  EXPECT_EQ(bar.h.AttrAt(20, 5), kNormal);
-  EXPECT_EQ(bar.Rows()[1], "plain");
+  ASSERT_TRUE(bar.h.WaitUntil(
+      [&] { return bar.h.AttrAt(29, 4) == 0x7C && bar.h.AttrAt(20, 5) == kNormal && bar.Rows()[1] == "plain"; },
+      "the red entry highlighted above the plain one"));
   EXPECT_TRUE(bar.h.WaitUntil([&] { return bar.h.RowText(4).substr(19, 6) == "|12RED"; },
                               "the raw text animated"));
   EXPECT_EQ(bar.h.CharAt(30, 4), ' ');

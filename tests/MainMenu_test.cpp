@@ -168,10 +168,12 @@ TEST(MainMenu, AnsiArtInAsciiModeShowsTheMessageAndWaitsForAKey) {
   ASSERT_TRUE(m.WaitMenu(2));
   m.h.Send(keys::Enter);
   const std::string message = "even if you access the menu, you can't see the ansi art :p";
-  ASSERT_TRUE(m.h.WaitUntil([&] { return m.h.RowText(22).substr(11, message.size()) == message; },
-                            "the message at (12, 22)"));
-  EXPECT_EQ(m.h.AttrAt(12, 22), 0x07);
-  EXPECT_EQ(m.h.AttrAt(12 + int(message.size()) - 1, 22), 0x07);
+  ASSERT_TRUE(m.h.WaitUntil(
+      [&] {
+        return m.h.RowText(22).substr(11, message.size()) == message && m.h.AttrAt(12, 22) == 0x07 &&
+               m.h.AttrAt(12 + int(message.size()) - 1, 22) == 0x07;
+      },
+      "the message at (12, 22) in light grey"));
   // It waits: still there a moment later, then a key brings the menu back.
   m.h.Pump(300);
   EXPECT_EQ(m.h.RowText(22).substr(11, message.size()), message);

@@ -306,15 +306,16 @@ TEST_P(SectionTour, EveryArticleOpensAndTheMenuKeepsItsPlace) {
   for (int i = 0; i < 6; ++i) {
     const Article& a = section.Articles[size_t(i)];
     m.Choose(i == 0 ? 0 : i - 1, i);
-    ASSERT_TRUE(m.h.WaitUntil([&] { return m.h.RowText(4).substr(size_t(col - 1), a.Category.size()) == a.Category; },
-                              a.Name + "'s header"));
+    // The fields are filled one by one: wait for all three.
+    const std::string author = a.Author.empty() ? std::string(size_t(kCols - col + 1), ' ') : a.Author + " ";
+    ASSERT_TRUE(m.h.WaitUntil(
+        [&] {
+          return m.h.RowText(4).substr(size_t(col - 1), a.Category.size()) == a.Category &&
+                 m.h.RowText(2).substr(size_t(col - 1), a.Title.size() + 1) == a.Title + " " &&
+                 m.h.RowText(3).substr(size_t(col - 1), author.size()) == author;
+        },
+        a.Name + "'s header"));
     ASSERT_TRUE(m.WaitText(a.Name, 7, 22));
-    EXPECT_EQ(m.h.RowText(2).substr(size_t(col - 1), a.Title.size() + 1), a.Title + " ") << m.h.Dump();
-    if (a.Author.empty()) {
-      EXPECT_EQ(m.h.RowText(3).substr(size_t(col - 1)), std::string(size_t(kCols - col + 1), ' ')) << m.h.Dump();
-    } else {
-      EXPECT_EQ(m.h.RowText(3).substr(size_t(col - 1), a.Author.size() + 1), a.Author + " ") << m.h.Dump();
-    }
     EXPECT_EQ(m.PlainAscii(1, 6), mode.Ascii) << m.h.Dump();
     // The article's files live while it is read, the menu's screen beside them.
     const std::string screen = section.Entry == kArticles ? "articles.ans" : "tutors.ans";
@@ -393,10 +394,12 @@ void EnterGallery(Magazine& m) {
 // Shows picture Entry + 1 from a gallery on entry From; waits for the prompt.
 void ShowPicture(Magazine& m, int from, int entry) {
   m.Choose(from, entry);
-  ASSERT_TRUE(m.h.WaitForRowText(25, kGalleryPrompt));
-  EXPECT_EQ(m.h.RowText(25).substr(0, kGalleryPrompt.size() + 1), kGalleryPrompt + " ");
-  EXPECT_EQ(m.h.AttrAt(1, 25), 0x70);
-  EXPECT_EQ(m.h.AttrAt(79, 25), 0x70);
+  ASSERT_TRUE(m.h.WaitUntil(
+      [&] {
+        return m.h.RowText(25).substr(0, kGalleryPrompt.size() + 1) == kGalleryPrompt + " " &&
+               m.h.AttrAt(1, 25) == 0x70 && m.h.AttrAt(79, 25) == 0x70;
+      },
+      "the gallery's prompt"));
   int drawn = 0;
   for (int row = 1; row <= 24; ++row)
     for (int col = 1; col <= kCols; ++col) drawn += m.h.CharAt(col, row) != ' ';
