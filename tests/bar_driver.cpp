@@ -15,6 +15,7 @@
 
 #include "console/zConsole.h"
 #include "quire/LightBar.h"
+#include "tests/DriverMain.h"
 #include "util/RunTime.h"
 
 namespace {
@@ -71,15 +72,6 @@ void Body(int argc, char** argv) {
   WriteAt(1, 25, 7, line);
 }
 
-void Run(int argc, char** argv) {
-  InitConsole();
-  AddExitStep(DoneConsole);
-  Body(argc, argv);
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  RunTimeStart();
-  return RunProgram(Run, argc, argv);
-}
+int main(int argc, char** argv) { return RunDriver(argc, argv, Body); }

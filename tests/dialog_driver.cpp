@@ -7,6 +7,7 @@
 
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
+#include "tests/DriverMain.h"
 #include "util/RunTime.h"
 
 namespace {
@@ -19,15 +20,6 @@ void Body(int argc, char** argv) {
   WriteAt(1, 25, 7, ShortString((yes ? "yes:" : "no:") + value));
 }
 
-void Run(int argc, char** argv) {
-  InitConsole();
-  AddExitStep(DoneConsole);
-  Body(argc, argv);
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  RunTimeStart();
-  return RunProgram(Run, argc, argv);
-}
+int main(int argc, char** argv) { return RunDriver(argc, argv, Body); }

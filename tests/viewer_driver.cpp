@@ -8,6 +8,7 @@
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
 #include "quire/TextViewer.h"
+#include "tests/DriverMain.h"
 #include "util/RunTime.h"
 
 namespace {
@@ -25,15 +26,6 @@ void Body(int argc, char** argv) {
   WriteAt(1, 25, 7, "viewer done");
 }
 
-void Run(int argc, char** argv) {
-  InitConsole();
-  AddExitStep(DoneConsole);
-  Body(argc, argv);
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  RunTimeStart();
-  return RunProgram(Run, argc, argv);
-}
+int main(int argc, char** argv) { return RunDriver(argc, argv, Body); }
