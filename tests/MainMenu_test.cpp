@@ -5,55 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
 
 namespace vt {
 namespace {
 
-const std::vector<std::string> kEntries = {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
-                                           "t u t o r s     ", "a b o u t",        "e x i t"};
-const std::vector<std::string> kTracks = {"k e s t r e l   t h e m e", "n i g h t   c a r r i e r",
-                                          "b l o c k   s h a d o w s", "d i a l   t o n e",
-                                          "l a s t   c a l l e r",     "[ c l o s e ]"};
-constexpr int kMenuX = 53, kMenuY = 10, kMenuWidth = 17;
-constexpr int kTracksX = 6, kTracksY = 2, kTracksWidth = 35;
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
-struct Colours {
-  uint8_t High, Normal;
-};
-constexpr Colours kMainAnsi{0x0F, 0x08};
-constexpr Colours kMainAscii{0x0F, 0x07};
+const Bar kTracksBar{6, 2, 35, {"k e s t r e l   t h e m e", "n i g h t   c a r r i e r",
+                                "b l o c k   s h a d o w s", "d i a l   t o n e",
+                                "l a s t   c a l l e r", "[ c l o s e ]"}};
 constexpr Colours kTracksColours{0x4E, 0x4C};  // yellow on red, light red on red
 
 class Magazine {
  public:
   explicit Magazine(std::vector<std::string> args = {"--silent"}) { started = h.Start(QUIRE_BINARY, args); }
 
-  // The bar at (X, Y) shows Entries, padded to Width, entry High in the high
-  // colour on every cell and the others in the normal colour; the letters
-  // may be in either case (the animation).
-  bool BarShows(int x, int y, int width, const std::vector<std::string>& entries, int high,
-                Colours colours) const {
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-      std::string want = entries[size_t(i)];
-      want.resize(size_t(width), ' ');
-      if (Lower(h.RowText(y + i).substr(size_t(x - 1), size_t(width))) != want) return false;
-      for (int col = x; col < x + width; ++col)
-        if (h.AttrAt(col, y + i) != (i == high ? colours.High : colours.Normal)) return false;
-    }
-    return true;
-  }
-
   bool MenuShows(int high, Colours colours = kMainAnsi) const {
-    if (!BarShows(kMenuX, kMenuY, kMenuWidth, kEntries, high, colours)) return false;
+    const Bar& b = kMainBar;
+    if (!BarShows(h, b, high, colours)) return false;
     // The seventh row of the bar stays blank.
-    return h.RowText(kMenuY + 6).substr(kMenuX - 1, kMenuWidth) == std::string(kMenuWidth, ' ');
+    return h.RowText(b.Y + 6).substr(size_t(b.X - 1), size_t(b.Width)) == std::string(size_t(b.Width), ' ');
   }
 
   bool WaitMenu(int high, Colours colours = kMainAnsi) {
@@ -63,7 +34,7 @@ class Magazine {
 
   bool TracksShow(int high) const {
     return h.RowText(1).substr(10, 9) == "Tracks..." &&
-           BarShows(kTracksX, kTracksY, kTracksWidth, kTracks, high, kTracksColours);
+           BarShows(h, kTracksBar, high, kTracksColours);
   }
 
   bool WaitTracks(int high) {
@@ -102,7 +73,7 @@ TEST(MainMenu, OpensOverItsScreenOnTheFirstEntry) {
   // The menu screen is behind the bar.
   int drawn = 0;
   for (int row = 1; row <= kRows; ++row)
-    for (int col = 1; col < kMenuX; ++col) drawn += m.h.CharAt(col, row) != ' ';
+    for (int col = 1; col < kMainBar.X; ++col) drawn += m.h.CharAt(col, row) != ' ';
   EXPECT_GT(drawn, 100) << m.h.Dump();
   m.h.Send("x");
   m.ExpectCleanExit();
@@ -110,7 +81,7 @@ TEST(MainMenu, OpensOverItsScreenOnTheFirstEntry) {
 
 TEST(MainMenu, AsciiModeColours) {
   Magazine m({"--silent", "--ascii"});
-  ASSERT_TRUE(m.WaitMenu(0, kMainAscii));
+  ASSERT_TRUE(m.WaitMenu(0, kAsciiColours));
   m.h.Send("X");
   m.ExpectCleanExit();
 }

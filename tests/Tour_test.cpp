@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
 
 namespace vt {
@@ -51,25 +52,6 @@ std::vector<std::string> ShownLines(const std::string& resource) {
   return lines;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
-struct Colours {
-  uint8_t High, Normal;
-};
-constexpr Colours kAsciiColours{0x0F, 0x07};
-
-struct Bar {
-  int X, Y, Width;
-  std::vector<std::string> Labels;
-};
-
-const Bar kMainBar{53, 10, 17, {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
-                                "t u t o r s     ", "a b o u t", "e x i t"}};
-constexpr Colours kMainAnsi{0x0F, 0x08};
 enum MainEntry { kEditorial = 0, kArticles, kAnsiArt, kTutors, kAbout };
 
 const Bar kGalleryBar{53, 8, 18, {"b b s  a r t  1", "b b s  a r t  2", "b b s  a r t  3",
@@ -161,22 +143,8 @@ class Magazine {
   Magazine(const Magazine&) = delete;
   Magazine& operator=(const Magazine&) = delete;
 
-  // The bar shows its labels padded to its width, entry High in the high
-  // colour and the others in the normal one; the letters of the highlighted
-  // entry may be in either case (the animation).
-  bool BarShows(const Bar& bar, int high, Colours colours) const {
-    for (int i = 0; i < static_cast<int>(bar.Labels.size()); ++i) {
-      std::string want = Lower(bar.Labels[size_t(i)]);
-      want.resize(size_t(bar.Width), ' ');
-      if (Lower(h.RowText(bar.Y + i).substr(size_t(bar.X - 1), size_t(bar.Width))) != want) return false;
-      for (int col = bar.X; col < bar.X + bar.Width; ++col)
-        if (h.AttrAt(col, bar.Y + i) != (i == high ? colours.High : colours.Normal)) return false;
-    }
-    return true;
-  }
-
   bool WaitBar(const Bar& bar, int high, Colours colours, const std::string& what) {
-    return h.WaitUntil([&] { return BarShows(bar, high, colours); },
+    return h.WaitUntil([&] { return BarShows(h, bar, high, colours); },
                        what + " with entry " + std::to_string(high) + " highlighted");
   }
   bool WaitMain(int high) { return WaitBar(kMainBar, high, ascii_ ? kAsciiColours : kMainAnsi, "the main menu"); }

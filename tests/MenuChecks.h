@@ -1,0 +1,47 @@
+// Reading a light-bar menu back from the terminal's screen, for the tests
+// that walk the program's menus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/VtHarness.h"
+
+namespace vt {
+
+inline std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+struct Colours {
+  uint8_t High, Normal;
+};
+
+struct Bar {
+  int X, Y, Width;
+  std::vector<std::string> Labels;
+};
+
+inline const Bar kMainBar{53, 10, 17, {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
+                                       "t u t o r s     ", "a b o u t", "e x i t"}};
+constexpr Colours kMainAnsi{0x0F, 0x08};
+constexpr Colours kAsciiColours{0x0F, 0x07};
+
+// The bar shows its labels padded to its width, entry High in the high
+// colour on every cell and the others in the normal one; the letters may be
+// in either case (the animation).
+inline bool BarShows(const VtHarness& h, const Bar& bar, int high, Colours colours) {
+  for (int i = 0; i < static_cast<int>(bar.Labels.size()); ++i) {
+    std::string want = Lower(bar.Labels[size_t(i)]);
+    want.resize(size_t(bar.Width), ' ');
+    if (Lower(h.RowText(bar.Y + i).substr(size_t(bar.X - 1), size_t(bar.Width))) != want) return false;
+    for (int col = bar.X; col < bar.X + bar.Width; ++col)
+      if (h.AttrAt(col, bar.Y + i) != (i == high ? colours.High : colours.Normal)) return false;
+  }
+  return true;
+}
+
+}  // namespace vt
