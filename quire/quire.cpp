@@ -9,8 +9,8 @@
 #include "console/zConsole.h"
 #include "quire/FieldMarkers.h"
 #include "quire/InputDialog.h"
-#include "quire/MainMenu.h"  // main menu
-#include "quire/Music.h"  // music
+#include "quire/MainMenu.h"
+#include "quire/Music.h"
 #include "quire/Resources.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
@@ -99,8 +99,11 @@ void ExitProgram() {
   SleepMs(1000);
   SetForeground(7);
   ClearScreen();
-  if (MusicPlaying) ReleaseMusicLibrary();  // music: only a playing library is released
-  try { ClearMarkers(); } catch (...) {}  // screen field markers: a failure here must not stop the exit
+  if (MusicPlaying) ReleaseMusicLibrary();  // switched off with P: left loaded
+  try {
+    ClearMarkers();
+  } catch (...) {
+  }  // a failure here must not stop the exit
   DeleteIfPresent(MusicLibFile);
   for (const char* name : {"music.mod", "articles.ans", "tutors.ans", "menu1.ans"}) {
     DeleteIfPresent(WorkFile(name));
@@ -113,14 +116,16 @@ void ProgramBody(int argc, char** argv) {
   ClearScreen();
   SelectPcCharset();
   BaseDir = AddSlash(DirectoryPart(OwnPath())).Str();
-  EditExitKeys = ShortString("\r"); EditExtExitKeys = ShortString(); EditChanged = false;  // line editor: Enter ends an edit
+  EditExitKeys = ShortString("\r");  // Enter ends an edit
+  EditExtExitKeys = ShortString();
+  EditChanged = false;
   ScanSwitches(argc, argv);
   // Extracted files live in a directory of this run's own, never beside the
   // executable or in the current directory, so two runs cannot clobber each other.
   CreateWorkDir();
-  if (!Silent) BindMusicLibrary();  // music: the library written, loaded and started
+  if (!Silent) BindMusicLibrary();
   ShowLogo();
   Delay(1000);
-  MainMenu();  // main menu: returns when the reader leaves it
+  MainMenu();  // returns when the reader leaves it
   ExitProgram();
 }
