@@ -595,3 +595,15 @@ def sauce(title, author, group, date, file_size, rows, font="IBM VGA", flags=0x0
 
 def with_sauce(data, title, author, rows, group="kestrel", date="20250301"):
     return data + b"\x1a" + sauce(title, author, group, date, len(data), rows)
+
+
+def write_screens(table, out=None):
+    """Writes each generator's screen as <name>.ans into out (default resources/screens)."""
+    import os
+    if out is None:
+        root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        out = os.path.join(root, "resources", "screens")
+    os.makedirs(out, exist_ok=True)
+    for name, make in table.items():
+        with open(os.path.join(out, name + ".ans"), "wb") as f:
+            f.write(make())

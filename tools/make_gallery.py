@@ -376,12 +376,7 @@ PICTURES = {"art1": art1, "art2": art2, "art3": art3, "art4": art4, "art5": art5
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "screens")
-    os.makedirs(out, exist_ok=True)
-    for name, make in PICTURES.items():
-        with open(os.path.join(out, name + ".ans"), "wb") as f:
-            f.write(make())
+    write_screens(PICTURES, sys.argv[1] if len(sys.argv) > 1 else None)
 
 
 if __name__ == "__main__":

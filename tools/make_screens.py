@@ -612,12 +612,7 @@ SCREENS = {
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "screens")
-    os.makedirs(out, exist_ok=True)
-    for name, make in SCREENS.items():
-        with open(os.path.join(out, name + ".ans"), "wb") as f:
-            f.write(make())
+    write_screens(SCREENS, sys.argv[1] if len(sys.argv) > 1 else None)
 
 
 if __name__ == "__main__":
