@@ -1184,7 +1184,9 @@ def mod_tempo(s, bpm):
 
 
 def dial_tone():
-    """A bouncy four-channel tune in G major, 128 BPM, that starts with a call."""
+    """A bouncy four-channel tune, 128 BPM, that starts with a call: G
+    mixolydian over a held G, a chorus that climbs bVI-bVII-I, and the line
+    shifting up a tone into A for the second half."""
     sr = MOD_SR
     kick_ = Instrument('kick', kick(sr, dur=0.28), sr, volume=60, bits=8)
     snare_ = Instrument('snare', snare(sr, dur=0.22), sr, volume=44, bits=8)
@@ -1196,96 +1198,164 @@ def dial_tone():
     lead = Instrument('lead', normalize(data), freq(60) * 22, loop=loop, volume=40, bits=8)
     n = 2400
     chip = Instrument('chip', decaying(n, pulse_partials(n / 32, 15, 0.5), freq(60) * 32, 0.12),
-                      freq(60) * 32, volume=30, bits=8)
+                      freq(60) * 32, volume=36, bits=8)
     dial = Instrument('dial tone', normalize([tsin(35 * i / 830) + tsin(44 * i / 830) for i in range(830)], 0.9),
                       8287.137, loop=(0, 830), volume=34, bits=8)
     busy = Instrument('busy', normalize([tsin(24 * i / 414) + tsin(31 * i / 414) for i in range(414)], 0.9),
                       8287.137, loop=(0, 414), volume=30, bits=8)
     touch = Instrument('touch tone', normalize(two_tone(sr, 770.0, 1336.0, 0.11)), sr, base=67, volume=34, bits=8)
-    instruments = [kick_, snare_, hat_, ohat_, bass, lead, chip, dial, busy, touch] + credits()
+    data, loop = pluck(32, triangle_partials(1, 9) + pulse_partials(1, 4, 0.5, gain=0.1), 32 * 30, 9000, 0.1,
+                       sustain=0.85, dark=0.0)
+    counter = Instrument('counter', normalize(data), freq(60) * 32, loop=loop, volume=30, bits=8)
+    instruments = [kick_, snare_, hat_, ohat_, bass, lead, chip, dial, busy, touch, counter] + credits()
 
     s = Song('dial tone', 4, 128, mod=True)
     DRUMS, BASS, LEAD, CHORDS = range(4)
-    kit = {'k': (kick_, None), 's': (snare_, None), 'g': (snare_, 18), 'h': (hat_, None), 'H': (hat_, 40),
-           'o': (ohat_, None)}
-    verse = progression('G Em C D G Em C D')
-    other = progression('C D Bm Em C D Bm Em')
-    brk = progression('C D Bm Em C D G G')
+    full = {'k': (kick_, None), 's': (snare_, None), 'g': (snare_, 18), 'h': (hat_, None), 'H': (hat_, 40),
+            'o': (ohat_, None)}
+    soft = {'k': (kick_, 40), 's': (snare_, 26), 'g': (snare_, 12), 'h': (hat_, 16), 'H': (hat_, 24),
+            'o': (ohat_, 16)}
     low_bass, vib = pitch('E1'), (3, 0x34)
     groove = 'k.hks.h.k.khs.hh'
+    fill = 'k.hks.h.s.s.ssss'
 
-    tune_1 = '''D5/2 G5/2 r/1 G5/1 A5/2 B5/4 A5/2 G5/2 | E5/2 G5/2 r/1 G5/1 A5/2 B5/4 D6/4 |
-                C6/2 B5/2 A5/2 G5/2 E5/4 G5/4 | F#5/2 E5/2 D5/2 E5/2 F#5/4 A5/4 |'''
-    tune_2 = '''D5/2 G5/2 r/1 G5/1 A5/2 B5/4 A5/2 G5/2 | E5/2 G5/2 r/1 G5/1 A5/2 B5/4 D6/4 |
-                E6/4 D6/2 C6/2 B5/2 A5/2 G5/2 A5/2 | G5/12 r/4 |'''
-    tune_3 = '''B5/2 D6/2 r/1 D6/1 C6/2 B5/4 A5/2 G5/2 | G5/2 B5/2 r/1 B5/1 A5/2 G5/4 E5/4 |
-                C6/2 B5/2 A5/2 G5/2 A5/4 C6/4 | B5/4 A5/4 F#5/8 |'''
-    tune_b = '''E5/4 G5/4 C6/4 B5/2 A5/2 | A5/4 F#5/4 D5/4 E5/2 F#5/2 | D5/4 F#5/4 B5/4 A5/2 F#5/2 | G5/8 E5/4 B4/4 |
-                E5/4 G5/4 C6/4 B5/2 C6/2 | D6/4 C6/4 B5/4 A5/4 | B5/4 A5/4 F#5/4 D5/4 | E5/12 r/4 |'''
+    def up(text, steps=2):
+        """The same chords a whole tone higher: the second half's key."""
+        names = ['C', 'C#', 'D', 'Eb', 'E', 'F', 'F#', 'G', 'Ab', 'A', 'Bb', 'B']
+        out = []
+        for tok in text.split():
+            head, _, tail = tok.partition(':')
+            parts = []
+            for part in head.split('/'):
+                i = 2 if len(part) > 1 and part[1] in '#b' else 1
+                parts.append(names[(pitch(part[:i] + '0') + steps) % 12] + part[i:])
+            out.append('/'.join(parts) + (':' + tail if tail else ''))
+        return ' '.join(out)
 
-    def stabs(bar, chords, rhythm='x..x..x...x.x...'):
-        r = at(bar)
+    verse = 'G F/G C/G G G F/G Am D'
+    chorus = 'Eb F G G Eb F Bb D'
+    tune_v = '''G5/3 G5/3 D5/2 F5/2 G5/2 A5/4 | A5/3 G5/3 F5/2 C5/8 | E5/3 F5/3 G5/2 C6/4 B5/2 G5/2 | A5/6 G5/2 D5/8 |
+                G5/3 G5/3 D5/2 F5/2 G5/2 Bb5/2 B5/2 | C6/3 A5/3 F5/2 A5/4 C6/4 | E6/4 D6/2 C6/2 A5/4 G5/4 |
+                F#5/8 A5/4 D5/4 |'''
+    tune_v2 = '''G5/3 G5/3 D5/2 F5/2 G5/2 A5/4 | C6/3 Bb5/3 A5/2 F5/8 | G5/3 A5/3 C6/2 D6/4 C6/2 B5/2 |
+                 D6/6 B5/2 G5/8 | D6/3 D6/3 B5/2 G5/2 D6/2 C6/2 B5/2 | D6/3 C6/3 A5/2 F5/4 A5/4 |
+                 C6/4 B5/2 A5/2 E5/4 G5/4 |
+                 F#5/4 G5/2 A5/2 D6/8 |'''
+    counter_v = '''B4/12 r/4 | A4/8 C5/8 | G4/12 r/4 | B4/8 D5/8 | B4/12 r/4 | C5/8 A4/8 | C5/8 E5/8 |
+                   F#4/8 A4/8 |'''
+    hook = '''G5/4 Bb5/4 D6/6 C6/2 | C6/6 Bb5/2 A5/4 F5/4 | A5/4 B5/4 D6/4 B5/2 G5/2 | A5/12 r/4 |
+              G5/4 Bb5/4 D6/6 Eb6/2 | D6/4 C6/4 A5/4 F5/4 | D6/6 C6/2 Bb5/4 F5/4 | A5/8 F#5/4 A5/4 |'''
+    hook_2 = '''G5/4 Bb5/4 D6/6 C6/2 | C6/6 Bb5/2 A5/4 F5/4 | A5/4 B5/4 D6/4 B5/2 G5/2 | A5/12 r/4 |
+                Bb5/4 D6/4 Eb6/6 D6/2 | Eb6/4 D6/2 C6/2 A5/4 C6/4 | D6/4 C6/4 Bb5/4 D6/4 | D6/16 |'''
+
+    def stabs(bar, chords, rhythm='x..x..x...x.x...', vol=None, transpose=0):
+        r, chords = at(bar), progression(chords)
+        end = r + BAR * sum(bars for _, bars in chords)
         for symbol, bars in chords:
             root, ivs, _ = chord(symbol)
             note = next(p for p in range(pitch('G3'), pitch('G3') + 12) if p % 12 == root)
-            arp = 0x37 if ivs[1] == 3 else 0x47
+            arp = {3: 0x37, 5: 0x57}.get(ivs[1], 0x47)
             for i in range(bars * BAR):
-                if rhythm[i % len(rhythm)] == 'x':
+                if rhythm[i % len(rhythm)] != 'x':
+                    continue
+                if vol is None:
                     s.put(r + i, CHORDS, note=note, ins=chip, fx=0, prm=arp)
-                    s.put(r + i + 1, CHORDS, fx=0, prm=arp)
+                    if r + i + 1 < end:
+                        s.put(r + i + 1, CHORDS, fx=0, prm=arp)
+                else:
+                    # A quiet stab spends its effect column on the volume:
+                    # the chord breaks a row later, unless a stab comes then.
+                    s.cells.pop((r + i, CHORDS), None)
+                    s.put(r + i, CHORDS, note=note, ins=chip, vol=vol)
+                    if rhythm[(i + 1) % len(rhythm)] != 'x' and r + i + 1 < end:
+                        s.put(r + i + 1, CHORDS, fx=0, prm=arp)
             r += bars * BAR
 
-    def section(bar, chords, tune, bass_rhythm='R.oR..oR.R.oR.o.', rhythm='x..x..x...x.x...', beat=groove):
-        drums(s, DRUMS, at(bar), 8, beat, kit)
-        s.put(at(bar), DRUMS, note=60, ins=ohat_)
-        drums(s, DRUMS, at(bar + 7), 1, 'k.hks.h.s.s.ssss', kit)
-        bassline(s, BASS, at(bar), chords, bass, low_bass, bass_rhythm)
-        stabs(bar, chords, rhythm)
-        if tune:
-            melody(s, LEAD, at(bar), tune, lead, vibrato=vib)
+    def bass_part(bar, chords, rhythm='R.oR..oR.R.oR.o.', vol=None):
+        bassline(s, BASS, at(bar), progression(chords), bass, low_bass, rhythm, vol=vol)
+
+    def beat(bar, bars, kit=full, pattern=groove, fill_pattern=fill, crash=True):
+        drums(s, DRUMS, at(bar), bars, pattern, kit)
+        if crash:
+            s.put(at(bar), DRUMS, note=60, ins=ohat_)
+        drums(s, DRUMS, at(bar + bars - 1), 1, fill_pattern, kit)
 
     # Intro: a dial tone, a number dialled, and the line picks up.
-    s.put(0, CHORDS, note=60, ins=dial)
+    s.put(0, CHORDS, note=60, ins=dial, vol=22)
     s.off(at(2), CHORDS)
-    for r, digit in zip((0, 2, 4, 8, 10, 12, 14), 'DDDGABC'):
-        s.put(at(2) + r, CHORDS, note=pitch(digit + '5') - 5, ins=touch)
-    drums(s, DRUMS, at(2), 1, 'h.h.h.h.h.h.h.h.', kit)
-    drums(s, DRUMS, at(3), 1, 'k.hks.h.s.s.ssss', kit)
-    stabs(3, progression('D'), 'x.x.x.x.xxxx....')
-    drums(s, DRUMS, at(4), 4, groove, kit)
-    bassline(s, BASS, at(4), verse[:4], bass, low_bass, 'R.oR..oR.R.oR.o.')
-    stabs(4, verse[:4])
+    for r, digit in zip((0, 2, 4, 6, 8, 10, 12), 'GGDFGAB'):
+        s.put(at(2) + r, CHORDS, note=pitch(digit + '5') - 5, ins=touch, vol=26)
+    s.put(at(2) + 14, DRUMS, note=60, ins=ohat_, vol=10)
+    drums(s, DRUMS, at(3), 1, 'h...h...h.h.hhhh', soft)
+    stabs(3, 'D', 'x.x.x.x.xxxx....', vol=18)
+    drums(s, DRUMS, at(4), 4, 'k...h...k...h.h.', soft)
+    bass_part(4, 'G F/G C/G D', 'R.......R.....o.', vol=30)
+    stabs(4, 'G F/G C/G D', 'x.....x...x.....', vol=18)
+    s.put(at(7) + 8, LEAD, note=pitch('D5'), ins=lead, vol=24)
+    s.put(at(7) + 12, LEAD, note=pitch('F5'), ins=lead, vol=28)
+    s.off(at(8), LEAD)
 
-    section(8, verse, tune_1 + ' ' + tune_2)
-    section(16, other, tune_b, bass_rhythm='R.R.o.R.R.R.oRo.', rhythm='x.x..x.x..x..x.x')
-    section(24, verse, tune_1 + ' ' + tune_3, rhythm='x..x..x.x..x..x.')
+    # Verse: the lead calls, the bass holds the line's G under everything.
+    beat(8, 8, kit=soft, pattern='k.h.s.h.k.kh..hh')
+    bass_part(8, verse, vol=42)
+    stabs(8, verse, vol=22)
+    melody(s, LEAD, at(8), tune_v, lead, vol=34, vibrato=vib)
 
-    # Break: the melody goes down the line in touch tones.
-    drums(s, DRUMS, at(32), 6, 'k...h...k...h.hh', kit)
-    bassline(s, BASS, at(32), brk, bass, low_bass, 'R.......R...o...')
-    melody(s, CHORDS, at(32), '''G4/2 G4/2 B4/2 A4/2 G4/4 r/4 | D5/2 C5/2 B4/2 A4/2 G4/8 |
-                                 B4/2 B4/2 D5/2 C5/2 B4/4 r/4 | E5/2 D5/2 C5/2 B4/2 A4/8 |''', touch, release=False)
-    stabs(36, brk[4:], 'x.x.x.x.x.x.x.x.')
-    melody(s, LEAD, at(36), 'E5/8 G5/8 | F#5/8 A5/8 | B5/16 | D6/16 |', lead, vol=30, vibrato=vib)
-    drums(s, DRUMS, at(38), 1, 'k.s.k.s.k.s.s.s.', kit)
+    # Chorus: up the borrowed steps to G, full weight.
+    beat(16, 8)
+    bass_part(16, chorus, 'R.R.o.R.R.R.oRo.')
+    stabs(16, chorus, 'x.x..x.x..x..x.x')
+    melody(s, LEAD, at(16), hook, lead, vol=46, vibrato=vib)
+
+    # Break: the melody goes down the line in touch tones, and the line
+    # slides up a tone on its way to A.
+    brk = 'C D Bm E'
+    drums(s, DRUMS, at(24), 4, 'h...h...h...h.hh', soft)
+    bass_part(24, brk, 'R.......R.......', vol=26)
+    melody(s, CHORDS, at(24), '''G4/2 G4/2 B4/2 A4/2 G4/4 E4/4 | A4/2 A4/2 D5/2 C5/2 A4/4 F#4/4 |
+                                 B4/2 B4/2 D5/2 C#5/2 B4/4 F#4/4 | G#4/2 B4/2 E5/2 D5/2 B4/4 G#4/4 |''',
+           touch, vol=26, release=False)
+    # Build: the new key's pedal, the drums gathering.
+    beat(28, 4, kit=soft, pattern='k...k...k...k...', crash=False)
     for i in range(BAR):
-        s.put(at(39) + i, DRUMS, note=60, ins=snare_, vol=12 + 3 * i)
+        s.put(at(31) + i, DRUMS, note=60, ins=snare_, vol=10 + 3 * i)
+    bass_part(28, 'A G/A D/A E', 'R...R...R...R.o.', vol=40)
+    stabs(28, 'A G/A D/A E', 'x...x...x...x.x.', vol=24)
+    melody(s, LEAD, at(28), 'E5/8 A5/8 | G5/8 B5/8 | F#5/8 A5/8 | B5/8 G#5/4 B5/4 |', lead, vol=28, vibrato=vib)
 
-    section(40, other, tune_b, bass_rhythm='R.R.o.R.R.R.oRo.', rhythm='x.x..x.x..x..x.x')
-    section(48, verse, tune_1 + ' ' + tune_2, rhythm='x..x..x.x..x..x.')
+    # Second verse in A, with a counter-line on the other side.
+    beat(32, 8, pattern='k.hks.h.k.khs.h.', kit=soft)
+    bass_part(32, up(verse), vol=46)
+    melody(s, LEAD, at(32), tune_v2, lead, vol=36, transpose=2, vibrato=vib)
+    melody(s, CHORDS, at(32), counter_v, counter, transpose=2, vibrato=vib)
 
-    # Outro: the other end is busy; hang up, and the dial tone comes back.
-    drums(s, DRUMS, at(56), 2, groove, kit)
-    bassline(s, BASS, at(56), progression('G G'), bass, low_bass, 'R.oR..oR.R.oR.o.')
-    stabs(56, progression('G'), 'x..x..x...x.x...')
-    melody(s, LEAD, at(56), 'G5/16 | ~/12 r/4 |', lead, vibrato=vib)
+    # The chorus in A, and its climax.
+    beat(40, 8)
+    bass_part(40, up(chorus), 'R.R.o.R.R.R.oRo.')
+    stabs(40, up(chorus), 'x.x..x.x..x..x.x')
+    melody(s, LEAD, at(40), hook_2, lead, vol=48, transpose=2, vibrato=vib)
+    beat(48, 2, pattern='k.hks.h.k.khs.hh', fill_pattern='k.s.k.s.s.ssssss')
+    bass_part(48, up('Eb F'), 'R.R.o.R.R.R.oRo.')
+    stabs(48, up('Eb F'), 'x.x..x.x..x..x.x')
+    melody(s, LEAD, at(48), 'A5/4 C6/4 D6/4 F6/4 | E6/8 D6/4 B5/4 |', lead, vol=48, vibrato=vib)
+
+    # Outro: home on A, then the other end is busy; hang up.
+    drums(s, DRUMS, at(50), 2, 'k.h.h.h.k.h.h.h.', soft)
+    s.put(at(50), DRUMS, note=60, ins=ohat_)
+    bass_part(50, 'A G/A', 'R.oR..oR.R.oR.o.', vol=36)
+    stabs(50, 'A', 'x..x..x...x.x...', vol=24)
+    melody(s, LEAD, at(50), 'A5/16 | ~/12 r/4 |', lead, vol=30, vibrato=vib)
     for k in range(4):
-        s.put(at(58) + 8 * k, CHORDS, note=60, ins=busy)
-        s.off(at(58) + 8 * k + 4, CHORDS)
-    drums(s, DRUMS, at(58), 1, 'k...............', kit)
-    s.end(at(60))
+        s.put(at(52) + 8 * k, CHORDS, note=60, ins=busy, vol=26 - 2 * k)
+        s.off(at(52) + 8 * k + 4, CHORDS)
+    drums(s, DRUMS, at(52), 2, 'k.......h.......', soft)
+    bass_part(52, 'A:2', 'R' + '.' * 15, vol=26)
+    s.off(at(54), BASS)
+    # Hung up: the dial tone is back, and the call starts over.
+    s.put(at(54), CHORDS, note=60, ins=dial, vol=22)
+    s.end(at(56))
     mod_tempo(s, 128)
-    mod_panning(s, (0x70, 0x80, 0x98, 0x64))
+    mod_panning(s, (0x68, 0x98, 0xD0, 0x30))
     return s, instruments
 
 
