@@ -1360,7 +1360,9 @@ def dial_tone():
 
 
 def last_caller():
-    """A mellow four-channel closing tune in D major, 92 BPM."""
+    """A mellow four-channel closing tune, 92 BPM: D lydian over a held D (the
+    raised fourth floating on top), then a bass line that walks down by
+    semitones from D to A."""
     sr = MOD_SR
     kick_ = Instrument('kick', kick(sr, dur=0.3, top=110.0, bottom=45.0, decay=0.2, click=0.1, drive=1.3), sr,
                        volume=54, bits=8)
@@ -1369,62 +1371,80 @@ def last_caller():
     data, loop = pluck(100, [(1, 1.0, 0.0), (2, 0.3, 0.0), (3, 0.12, 0.0), (4, 0.05, 0.0)], 100 * 10, 9000, 0.08,
                        sustain=0.8, dark=0.02)
     bass = Instrument('bass', normalize(data), freq(60) * 100, loop=loop, volume=50, bits=8)
-    flute = triangle_partials(1, 11) + pulse_partials(1, 6, 0.5, gain=0.15)
-    data, loop = pluck(32, flute, 32 * 30, 9000, 0.1, sustain=0.85, dark=0.0)
-    lead = Instrument('lead', normalize(data), freq(60) * 32, loop=loop, volume=38, bits=8)
+    flute = triangle_partials(1, 7) + pulse_partials(1, 6, 0.5, gain=0.15)
+    data, loop = pluck(24, flute, 24 * 30, 9000, 0.1, sustain=0.85, dark=0.0)
+    lead = Instrument('lead', normalize(data), freq(60) * 24, loop=loop, volume=38, bits=8)
     keys = Instrument('keys', e_piano(16744.0, f=523.25), 16744.0, base=72, volume=34, bits=8)
     instruments = [kick_, rim_, shake, bass, lead, keys] + credits()
 
     s = Song('last caller', 4, 92, mod=True)
     DRUMS, BASS, LEAD, KEYS = range(4)
     kit = {'k': (kick_, None), 's': (rim_, None), 'h': (shake, None), 'g': (shake, 12)}
-    part_a = progression('Dmaj7 Bm7 Gmaj7 A7sus4 Dmaj7 Bm7 Gmaj7 A7')
-    part_b = progression('Em7 A7 F#m7 Bm7 Gmaj7 A7sus4 Dmaj7 Dmaj7')
-    brk = progression('Gmaj7 A Bm7 A7sus4')
+    soft = {'k': (kick_, 36), 's': (rim_, 20), 'h': (shake, 14), 'g': (shake, 8)}
+    lydian = progression('Dmaj7 E/D Dmaj7 E/D')
+    part_a = progression('Dmaj7 E/D Dmaj7 E/D Bm7 Gmaj7 Em7 A7sus4')
+    part_b = progression('Dmaj7 A/C# C6 B7 Gmaj7 Gm6/Bb Dmaj7/A A7')
+    brk = progression('Gmaj7 Gm6 Dmaj7/A A7sus4')
     low_bass, low_keys, vib = pitch('E1'), pitch('A3'), (3, 0x33)
     groove = 'k.h.s.hgk.k.s.h.'
 
-    tune_a = '''F#5/6 E5/2 D5/4 A4/4 | B4/6 C#5/2 D5/4 F#5/4 | G5/6 F#5/2 E5/4 D5/4 | E5/12 r/4 |
-                F#5/6 E5/2 D5/4 A5/4 | F#5/6 E5/2 D5/4 B4/4 | D5/4 E5/4 F#5/4 G5/4 | A5/8 G5/4 E5/4 |'''
-    tune_a2 = '''A5/6 F#5/2 E5/4 D5/4 | D5/6 C#5/2 B4/4 D5/4 | B5/6 A5/2 G5/4 F#5/4 | E5/12 r/4 |
-                 F#5/6 E5/2 D5/4 A5/4 | F#5/6 E5/2 D5/4 B4/4 | D5/4 E5/4 F#5/4 G5/4 | A5/8 G5/4 E5/4 |'''
-    tune_b = '''G5/4 F#5/4 E5/4 D5/4 | C#5/8 E5/4 A5/4 | A5/6 F#5/2 C#5/8 | D5/8 F#5/4 B5/4 |
-                B5/6 A5/2 G5/4 F#5/4 | E5/6 F#5/2 G5/4 E5/4 | F#5/16 | r/16 |'''
+    tune_a = '''F#5/6 A5/2 G#5/4 E5/4 | B4/6 C#5/2 E5/8 | F#5/6 A5/2 C#6/4 A5/4 | G#5/12 r/4 |
+                D6/6 C#6/2 B5/4 F#5/4 | A5/6 B5/2 F#5/8 | G5/4 F#5/4 E5/4 D5/4 | E5/12 r/4 |'''
+    tune_b = '''A5/8 F#5/4 A5/4 | E6/8 C#6/4 A5/4 | E6/6 D6/2 C6/8 | D#6/6 C#6/2 B5/8 |
+                D6/6 B5/2 F#5/8 | E5/4 G5/4 Bb5/8 | A5/6 F#5/2 C#6/8 | E5/4 G5/4 C#6/4 E6/4 |'''
+    tune_a2 = '''F#5/6 A5/2 G#5/4 E5/4 | B5/6 C#6/2 E6/8 | A5/6 C#6/2 E6/4 C#6/4 | G#5/4 B5/4 E6/8 |
+                 D6/6 E6/2 D6/4 B5/4 | C#6/6 B5/2 A5/4 F#5/4 | G5/4 B5/4 E6/4 D6/4 | D6/8 C#6/8 |'''
 
     def keys_on(bar, chords, vol=None, figure=(0, 1, 2, 3, 1, 2, 3, 2)):
         arpeggio(s, KEYS, at(bar), chords, keys, low_keys, list(figure), vol=vol, step=2)
 
-    # Intro: the keys alone, then bass and a shaker.
-    keys_on(0, part_a[:4], vol=26)
-    keys_on(4, part_a[4:])
-    bassline(s, BASS, at(4), part_a[4:], bass, low_bass, 'R.......R.......')
-    drums(s, DRUMS, at(4), 4, 'h.g.h.g.h.g.h.gg', kit)
+    # Intro: the keys alone on the lydian sway, then bass, shaker and a hint of the tune.
+    keys_on(0, lydian, vol=18)
+    keys_on(4, lydian, vol=24)
+    bassline(s, BASS, at(4), lydian, bass, low_bass, 'R.......R.......', vol=24)
+    drums(s, DRUMS, at(4), 4, 'h.g.h.g.h.g.h.gg', soft)
+    melody(s, LEAD, at(6), 'F#5/6 A5/2 G#5/8 | B4/12 r/4 |', lead, vol=22, vibrato=vib)
 
-    for bar, tune in ((8, tune_a), (28, tune_a2)):
-        drums(s, DRUMS, at(bar), 8, groove, kit)
-        keys_on(bar, part_a)
-        bassline(s, BASS, at(bar), part_a, bass, low_bass, 'R.....R.o...R...')
-        melody(s, LEAD, at(bar), tune, lead, vibrato=vib)
-    for bar in (16, 36):
-        drums(s, DRUMS, at(bar), 8, 'k.h.s.hgk.khs.hg', kit)
-        keys_on(bar, part_b, figure=(0, 2, 1, 3, 2, 1, 3, 1))
-        bassline(s, BASS, at(bar), part_b, bass, low_bass, 'R.....R.o...f...')
-        melody(s, LEAD, at(bar), tune_b, lead, vibrato=vib, release=False)
+    # A: the tune over the held D, the beat light.
+    drums(s, DRUMS, at(8), 7, groove, soft)
+    drums(s, DRUMS, at(15), 1, 'k.h.s.hgk.k.s.ss', soft)
+    keys_on(8, part_a, vol=28)
+    bassline(s, BASS, at(8), part_a, bass, low_bass, 'R.....R.o...R...', vol=38)
+    melody(s, LEAD, at(8), tune_a, lead, vol=32, vibrato=vib)
+
+    # B: the bass walks down, the tune climbs against it.
+    drums(s, DRUMS, at(16), 7, 'k.h.s.hgk.khs.hg', kit)
+    drums(s, DRUMS, at(23), 1, 'k.h.s.hgk.s.s.ss', kit)
+    keys_on(16, part_b, figure=(0, 2, 1, 3, 2, 1, 3, 1))
+    bassline(s, BASS, at(16), part_b, bass, low_bass, 'R.....R.o...R.o.')
+    melody(s, LEAD, at(16), tune_b, lead, vol=42, vibrato=vib, release=False)
 
     # Break: keys and bass talk it over.
-    keys_on(24, brk, figure=(0, 1, 2, 3, 4, 3, 2, 1))
-    bassline(s, BASS, at(24), brk, bass, low_bass, 'R.......o.......')
-    drums(s, DRUMS, at(26), 2, 'h.g.h.g.h.g.h.gg', kit)
+    keys_on(24, brk, vol=24, figure=(0, 1, 2, 3, 4, 3, 2, 1))
+    bassline(s, BASS, at(24), brk, bass, low_bass, 'R.......o.......', vol=24)
+    s.off(at(24), LEAD)
+    drums(s, DRUMS, at(26), 1, 'h.g.h.g.h.g.h.gg', soft)
+    drums(s, DRUMS, at(27), 1, 'h.g.h.g.k.g.k.kk', soft)
 
-    # Outro: the last chord rings out, and the tune begins again.
-    outro = progression('Dmaj7:2 Gmaj7 A7sus4')
-    keys_on(44, outro, vol=28)
-    bassline(s, BASS, at(44), outro, bass, low_bass, 'R' + '.' * 15)
-    melody(s, LEAD, at(44), 'D5/16 | ~/8 r/8 | B4/8 D5/8 | E5/12 r/4 |', lead, vol=30, vibrato=vib)
-    drums(s, DRUMS, at(44), 2, 'k.h.s.hgk.h.s.h.', kit)
-    s.end(at(48))
+    # A again, full, the tune at its height.
+    drums(s, DRUMS, at(28), 7, 'k.h.s.hgk.khs.hg', kit)
+    drums(s, DRUMS, at(35), 1, 'k.h.s.hgs.s.ssss', kit)
+    keys_on(28, part_a, figure=(0, 2, 1, 3, 2, 1, 3, 1))
+    bassline(s, BASS, at(28), part_a, bass, low_bass, 'R.....R.o...f...')
+    melody(s, LEAD, at(28), tune_a2, lead, vol=50, vibrato=vib)
+
+    # Outro: back to the sway, thinning out, open on top for the start again.
+    keys_on(36, lydian[:2], vol=22)
+    keys_on(38, lydian[2:], vol=18)
+    bassline(s, BASS, at(36), lydian[:3], bass, low_bass, 'R' + '.' * 15, vol=24)
+    s.off(at(39), BASS)
+    drums(s, DRUMS, at(36), 1, 'k.h.s.hgk.h.s.h.', soft)
+    drums(s, DRUMS, at(37), 1, 'k.h.h.hgh.h.h.h.', soft)
+    drums(s, DRUMS, at(38), 2, 'h.g.h.g.h.g.h.g.', soft)
+    melody(s, LEAD, at(36), 'D6/16 | ~/8 r/8 | F#5/8 G#5/8 | A5/12 r/4 |', lead, vol=22, vibrato=vib)
+    s.end(at(40))
     mod_tempo(s, 92)
-    mod_panning(s, (0x74, 0x80, 0x98, 0x68))
+    mod_panning(s, (0x70, 0x90, 0xC0, 0x40))
     return s, instruments
 
 
