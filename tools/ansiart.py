@@ -96,19 +96,26 @@ def is_blank(ch, a):
 
 # --- half-block pixels -------------------------------------------------------
 
+def half_pair(a, b, ch_a, ch_b):
+    """One cell split in two halves: colour a in the half glyph ch_a shows,
+    colour b in the other (ch_b shows the other half); the background can
+    only hold colours 0-7."""
+    if a == b:
+        return (32, 7) if a == 0 else (FULL, attr(a))
+    if b == 0:
+        return (ch_a, attr(a))
+    if a == 0:
+        return (ch_b, attr(b))
+    if b < 8:
+        return (ch_a, attr(a, b))
+    if a < 8:
+        return (ch_b, attr(b, a))
+    return (ch_a, attr(a, b & 7))
+
+
 def halfcell(t, b):
     """One cell from its top and bottom pixel colours (0-15)."""
-    if t == b:
-        return (32, 7) if t == 0 else (FULL, attr(t))
-    if b == 0:
-        return (UPPER, attr(t))
-    if t == 0:
-        return (LOWER, attr(b))
-    if b < 8:
-        return (UPPER, attr(t, b))
-    if t < 8:
-        return (LOWER, attr(b, t))
-    return (UPPER, attr(t, b & 7))
+    return half_pair(t, b, UPPER, LOWER)
 
 
 class Pixels:
@@ -182,11 +189,6 @@ def ramp(stops):
     return out
 
 
-RAMP_FIRE = ramp([(RED, BLACK), (BROWN, RED), (YELLOW, BROWN), (WHITE, BROWN)])
-RAMP_ICE = ramp([(BLUE, BLACK), (CYAN, BLUE), (LCYAN, CYAN), (WHITE, CYAN)])
-RAMP_GREY = ramp([(DGREY, BLACK), (GREY, BLACK), (WHITE, GREY)])
-RAMP_GREEN = ramp([(GREEN, BLACK), (LGREEN, GREEN), (WHITE, GREEN)])
-RAMP_DUSK = ramp([(BLUE, BLACK), (MAGENTA, BLUE), (LRED, MAGENTA), (YELLOW, RED)])
 
 
 def ramp_cell(r, v):
@@ -607,3 +609,118 @@ def write_screens(table, out=None):
     for name, make in table.items():
         with open(os.path.join(out, name + ".ans"), "wb") as f:
             f.write(make())
+
+
+# --- shaded scenes -------------------------------------------------------------
+
+# What each shade glyph covers of its cell, for ramps sorted by brightness.
+_COVER = {32: 0.0, SH1: 0.25, SH2: 0.5, SH3: 0.75, FULL: 1.0}
+# Brightness of the sixteen text colours, roughly as the eye takes them.
+_LUMA = [0, 18, 45, 60, 30, 42, 70, 170, 85, 110, 160, 190, 125, 150, 230, 255]
+
+
+def shade_ramp(stops):
+    """A ramp from black through stops (hi, lo) as ramp() makes it, with its
+    cells sorted by how bright they look, so that no step runs backwards."""
+    cells = ramp(stops)
+
+    def luma(cell):
+        ch, a = cell
+        k = _COVER[ch]
+        return k * _LUMA[a & 15] + (1 - k) * _LUMA[(a >> 4) & 7]
+
+    return sorted(cells, key=luma)
+
+
+def cell_colour(cell):
+    """The one colour a ramp cell stands for where only a half block fits: a
+    faint shade over black still stands for its colour, not for black."""
+    ch, a = cell
+    fg, bg = a & 15, (a >> 4) & 7
+    if ch == 32:
+        return bg
+    return fg if ch in (FULL, SH3, SH2) or bg == 0 else bg
+
+
+class Scene:
+    """Objects drawn by what they cover: each layer is a ramp and a function of
+    a point (x, y in cells, 0.0 at the top left of the screen) that gives the
+    brightness there (0.0-1.0) or None where the object is not. Each cell is
+    sampled at eight points: where one object fills it, it gets the ramp's
+    shade for the mean brightness; where an edge crosses it, a half block in
+    the two objects' colours, so that edges are smooth and insides shaded."""
+
+    def __init__(self, width=80, height=25, dither=True):
+        self.w, self.h = width, height
+        self.layers = []
+        self.dither = dither
+
+    def add(self, ramp_cells, f, dither=True):
+        """A layer over the ones before; dither=False keeps its shades whole
+        (for a small object, where a checker would read as a pattern)."""
+        self.layers.append((ramp_cells, f, dither))
+
+    def _sample(self, x, y):
+        for i in range(len(self.layers) - 1, -1, -1):
+            v = self.layers[i][1](x, y)
+            if v is not None:
+                return i, max(0.0, min(1.0, v))
+        return -1, 0.0
+
+    def _half(self, samples):
+        """The object that covers most of a half cell (the nearer one on a tie)
+        and its mean brightness there."""
+        count = {}
+        for i, v in samples:
+            n, total = count.get(i, (0, 0.0))
+            count[i] = (n + 1, total + v)
+        i = max(count, key=lambda k: (count[k][0], k))
+        return i, count[i][1] / count[i][0]
+
+    def _shade(self, layer, v, cx, cy):
+        """The ramp's cell for v; where v falls between two steps, the cells
+        alternate in a checker, so that bands meet in a dithered seam."""
+        cells, _, dither = layer
+        if not (self.dither and dither):
+            return ramp_cell(cells, v)
+        k = v * (len(cells) - 1) + (0.25 if (cx + cy) % 2 else 0.75)
+        return cells[max(0, min(len(cells) - 1, int(k)))]
+
+    def colour(self, i, v):
+        return 0 if i < 0 else cell_colour(ramp_cell(self.layers[i][0], v))
+
+    def colour_at(self, x, y):
+        """The one colour of the scene at a point, for pixels drawn over it."""
+        return self.colour(*self._sample(x, y))
+
+    def render(self, canvas=None, x0=1, y0=1):
+        canvas = canvas or Canvas(self.w, self.h)
+        for cy in range(self.h):
+            for cx in range(self.w):
+                s = [self._sample(cx + (k % 2) * 0.5 + 0.25, cy + (k // 2) * 0.25 + 0.125)
+                     for k in range(8)]
+                top, bottom = self._half(s[:4]), self._half(s[4:])
+                left, right = self._half(s[0::2]), self._half(s[1::2])
+                if top[0] != bottom[0]:
+                    cell = half_pair(self.colour(*top), self.colour(*bottom), UPPER, LOWER)
+                elif left[0] != right[0] and all(k[0] == left[0] for k in s[0::2]) \
+                        and all(k[0] == right[0] for k in s[1::2]):
+                    cell = half_pair(self.colour(*left), self.colour(*right), LEFTH, RIGHTH)
+                elif top[0] < 0:
+                    continue
+                else:
+                    i, v = self._half(s)
+                    cell = self._shade(self.layers[i], v, cx, cy)
+                if not is_blank(*cell):
+                    canvas.put(x0 + cx, y0 + cy, *cell)
+        return canvas
+
+
+def stamp(canvas, x, y, rows, key):
+    """Hand-drawn cells: rows of characters, each looked up in key (a cell or
+    None for a cell left as it is)."""
+    for dy, row in enumerate(rows):
+        for dx, k in enumerate(row):
+            cell = key.get(k)
+            if cell is not None:
+                canvas.put(x + dx, y + dy, *cell)

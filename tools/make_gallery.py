@@ -3,9 +3,11 @@
 
     python3 tools/make_gallery.py [output directory]
 
-Half-block scenes at 80x50 pixels, block-letter pieces, a shade-glyph plasma,
-and three tall pieces that scroll as they play. The prompt covers row 25 of
-the last screenful, so nothing there matters much.
+Half-block scenes at 80x50 pixels, block-letter pieces, shaded scenes (a
+plasma globe, a mug at three in the morning, a city at night) and three tall
+pieces that scroll as they play. The gallery's prompt covers row 25 of the
+screen a picture stops on, so every credit line sits above it, on the rows
+that stay on screen at the end.
 """
 import math
 import os
@@ -13,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ansiart import *  # noqa: E402,F401,F403
-from make_screens import ADDRESS, BOARD, kestrel_bird, spaced  # noqa: E402
+from make_screens import ADDRESS, BOARD, spaced  # noqa: E402
 
 
 class Rand:
@@ -110,25 +112,100 @@ def art2():
 
 # --- 3: plasma ---------------------------------------------------------------------
 
+def seg_dist(px, py, ax, ay, bx, by):
+    """How far the point p lies from the segment a-b."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+# The stand's metal across its width: lit from the left, dark on the right.
+METAL = [(SH1, attr(DGREY)), (SH2, attr(DGREY)), (SH3, attr(DGREY)), (FULL, attr(DGREY)),
+         (SH3, attr(GREY)), (FULL, attr(GREY)), (SH3, attr(WHITE, GREY)), (FULL, attr(GREY)),
+         (SH3, attr(GREY)), (FULL, attr(DGREY)), (FULL, attr(DGREY)), (FULL, attr(DGREY)),
+         (SH3, attr(DGREY)), (SH3, attr(DGREY)), (SH2, attr(DGREY)), (SH1, attr(DGREY))]
+
+
+def cylinder(c, x1, x2, y1, y2, rim, shades=METAL):
+    """A drum seen from the front: a rim of light along its top edge, then the
+    shades across its width."""
+    n = x2 - x1 + 1
+    for i in range(n):
+        c.put(x1 + i, y1, LOWER, attr(rim if 0 < i < n - 1 else GREY))
+        c.vline(x1 + i, y1 + 1, y2, *shades[i * len(shades) // n])
+
+
 def art3():
-    c = Canvas()
-    for y in range(1, 26):
-        for x in range(1, 81):
-            v = (math.sin(x / 6.0) + math.sin(y / 3.0) + math.sin((x + 2 * y) / 9.0)
-                 + math.sin(math.hypot(x - 40, 2 * (y - 12)) / 5.0))
-            v = (v + 4) / 8.0
-            c.put(x, y, *ramp_cell(RAMP_DUSK, v))
-    label = " p l a s m a "
-    c.text(41 - len(label) // 2, 12, label, attr(WHITE))
-    c.text(41 - len(label) // 2, 13, " " + chr(BULLET) + " saker " + chr(BULLET) + " 01 ",
-           attr(YELLOW))
+    """A plasma globe: the white core is the light, the tendrils fork out to
+    the glass and flare where they touch it; the glass is a blue rim."""
+    cx, cy, R = 40.0, 10.5, 9.6  # the globe's centre in cells, its radius in rows
+    r = Rand(7)
+
+    def polar(x, y):
+        dx, dy = (x - cx) / 2.0, y - cy  # a row is as tall as two columns are wide
+        return dx, dy, math.hypot(dx, dy) / R
+
+    def bolt(r0, a0, r1, a1, n):
+        pts = []
+        for j in range(n + 1):
+            t = j / float(n)
+            rr = r0 + t * (r1 - r0)
+            a = a0 + t * (a1 - a0) + ((r.next() - 0.5) * 0.28 if 0 < j < n else 0.0)
+            pts.append((rr * math.cos(a), rr * math.sin(a)))
+        return pts
+
+    tendrils = []
+    for ang, bend in [(-2.7, 0.5), (-1.85, -0.4), (-1.05, 0.45), (-0.2, -0.5), (0.6, 0.4),
+                      (1.45, -0.3), (2.3, 0.5), (3.15, -0.45)]:
+        main = bolt(1.2, ang, R - 0.5, ang + bend, 9)
+        tendrils.append(main)
+        if bend > 0:  # a fork from the middle
+            mx, my = main[5]
+            tendrils.append(bolt(math.hypot(mx, my), math.atan2(my, mx), R - 0.6,
+                                 math.atan2(my, mx) - 0.55, 4))
+    segments = [(a, b) for pts in tendrils for a, b in zip(pts, pts[1:])]
+
+    def plasma(x, y):
+        dx, dy, rr = polar(x, y)
+        if rr > 0.97:
+            return None
+        d = min(seg_dist(dx, dy, a[0], a[1], b[0], b[1]) for a, b in segments)
+        v = 1.05 * math.exp(-(d / 0.2) ** 2) + 0.3 * math.exp(-(d / 0.65) ** 2)
+        v = max(v, 1.35 - math.hypot(dx, dy) / 2.4)
+        for pts in tendrils:
+            v = max(v, 0.9 - math.hypot(dx - pts[-1][0], dy - pts[-1][1]) / 0.9)
+        return v if v > 0.2 else None
+
+    def glass(x, y):
+        dx, dy, rr = polar(x, y)
+        if rr > 1.0:
+            return None
+        return 0.02 + 0.55 * rr ** 12 + 0.3 * max(0.0, -(dx + dy) / R) * rr ** 4
+
+    def shine(x, y):
+        dx, dy, rr = polar(x, y)
+        d = math.hypot((dx + 0.52 * R) * 1.1, (dy + 0.55 * R) * 1.9)
+        return None if rr > 0.96 or d > 1.5 else 1.0 - d / 2.2
+
+    s = Scene()
+    s.add(shade_ramp([(BLUE, BLACK), (LBLUE, BLUE), (LCYAN, BLUE)]), glass, dither=False)
+    s.add(shade_ramp([(MAGENTA, BLACK), (LMAGENTA, MAGENTA), (WHITE, MAGENTA)]), plasma)
+    s.add(shade_ramp([(GREY, BLUE), (WHITE, BLUE)]), shine)
+    c = s.render()
+    cylinder(c, 33, 47, 20, 21, GREY)
+    cylinder(c, 27, 53, 22, 23, WHITE)
+    for x in range(27, 54):
+        c.put(x, 24, UPPER, attr(DGREY))
+    c.text(4, 20, spaced("plasma"), attr(LMAGENTA))
+    c.text(4, 21, "touch the glass", attr(MAGENTA))
+    signature(c, 24, "saker")
     return with_sauce(encode_screen(c), "plasma", "saker", 25)
 
 
 # --- 4: the terminal (tall) --------------------------------------------------------
 
 def art4():
-    c = Canvas(80, 36)
+    c = Canvas(80, 37)
     # the monitor: a grey case with a deep bezel
     c.fill(14, 2, 67, 24, FULL, attr(GREY))
     for x in range(14, 68):
@@ -163,46 +240,124 @@ def art4():
     c.fill(30, 35, 50, 35, UPPER, attr(WHITE, GREY))
     c.text(3, 36, "the terminal", attr(DGREY))
     signature(c, 36, "lanner")
-    return with_sauce(encode_tall(c), "the terminal", "lanner", 36)
+    # the desk's edge: the last row, which the gallery's prompt covers at the end
+    c.hline(1, 79, 37, UPPER, attr(BROWN))
+    return with_sauce(encode_tall(c), "the terminal", "lanner", 37)
 
 
 # --- 5: night city (tall) ------------------------------------------------------------
 
+NIGHT_ROWS = 40
+# The near towers: first and last column, roof row, the windows floor by floor
+# (y lit, b dim, c a television), and how bright the front is.
+TOWERS = [
+    (1, 9, 27, ["y.yy", "..y.", "yb..", ".y.y"], 0.34),
+    (10, 18, 23, ["y..y", ".yy.", "y...", "..by", ".y.."], 0.40),
+    (20, 26, 29, ["c.y", "y..", ".yy"], 0.30),
+    (28, 38, 20, ["yy.y.", "...y.", ".y..y", "y.c..", "..yy.", "y...y"], 0.45),
+    (40, 46, 26, [".y.", "y.y", "..b", "y.."], 0.32),
+    (48, 60, 16, ["y.y.yy", ".y...y", "yy.y..", "...c.y", "y.y...", ".yy.y.", "y...yy",
+                  ".y.y.."], 0.50),
+    (62, 70, 24, ["y.yb", "..y.", ".y..", "y..y"], 0.38),
+    (72, 80, 28, [".yy.", "y..y", "..y."], 0.30),
+]
+# The towers further off, dark against the sky: columns and roof row.
+FAR = [(1, 12, 24), (13, 22, 21), (23, 33, 25), (34, 43, 22), (44, 52, 23), (58, 66, 20),
+       (67, 74, 22), (75, 80, 25)]
+
+
 def art5():
-    h = 80
-    px = Pixels(80, h)
-    r = Rand(5)
-    for y in range(h):
-        for x in range(80):
-            if dither(y / 70.0, x, y):
-                px.set(x, y, BLUE)
-    for _ in range(70):
-        x, y = int(r.next() * 80), int(r.next() * 40)
-        px.set(x, y, WHITE if r.next() > 0.7 else GREY)
-    px.disc(64, 12, 6, WHITE)
-    px.disc(66, 11, 5.5, 0)
-    px.disc(66, 11, 5.5, BLUE)
-    x = 0
-    while x < 80:
-        w = 5 + int(r.next() * 9)
-        top = 38 + int(r.next() * 26)
-        shade = DGREY if r.next() > 0.4 else GREY
-        px.rect(x, top, x + w - 1, h - 1, shade)
-        if r.next() > 0.6:
-            px.rect(x + w // 2, top - 4, x + w // 2, top - 1, shade)
-            px.set(x + w // 2, top - 5, LRED)
-        for wy in range(top + 2, h - 3, 3):
-            for wx in range(x + 1, x + w - 1, 2):
-                if r.next() > 0.45:
-                    px.set(wx, wy, YELLOW if r.next() > 0.3 else BROWN)
-                else:
-                    px.set(wx, wy, 0)
-        x += w + (1 if r.next() > 0.5 else 0)
-    px.rect(0, h - 3, 79, h - 1, 0)
-    c = px.to_canvas(Canvas(80, h // 2))
-    c.text(3, h // 2, "night city", attr(DGREY))
-    signature(c, h // 2, "saker")
-    return with_sauce(encode_tall(c), "night city", "saker", h // 2)
+    """A city at night, tall: the mast's light at the top, then down past the
+    moon to the street, where the picture comes to rest."""
+    mx, my, mr = 16.0, 20.0, 2.6  # the moon: centre in cells, radius in rows
+
+    def sky(x, y):
+        v = max(0.0, (y - 6.0) / 26.0) * 0.55
+        d = math.hypot((x - mx) / 2.0, y - my)
+        return v + 0.2 * max(0.0, 1.0 - (d - mr) / 3.0)  # the moon's glow
+
+    def moon(x, y):
+        d = math.hypot((x - mx) / 2.0, y - my)
+        if d > mr:
+            return None
+        return 0.75 + 0.25 * (1 - d / mr) - 0.3 * max(0.0, (x - mx) / 2.0 / mr) ** 2
+
+    def far(x, y):
+        for x1, x2, top in FAR:
+            if x1 - 1 <= x < x2 and y >= top - 1:
+                return 0.12
+        return None
+
+    def near(x, y):
+        for x1, x2, top, _, tone in TOWERS:
+            if x1 - 1 <= x < x2 and y >= top - 1:
+                v = tone - 0.18 * (y - top) / (NIGHT_ROWS - top)
+                if x < x1:  # the edge that faces the moon
+                    v += 0.3
+                elif x >= x2 - 2:  # the side in shadow
+                    v -= 0.18
+                return v
+        return None
+    s = Scene(80, NIGHT_ROWS)
+    s.add(shade_ramp([(BLUE, BLACK), (LBLUE, BLUE)]), sky)
+    s.add(shade_ramp([(BLUE, BLACK)]), far, dither=False)
+    s.add(shade_ramp([(DGREY, BLACK), (GREY, BLACK), (WHITE, GREY)]), near, dither=False)
+    s.add(shade_ramp([(GREY, BLACK), (WHITE, GREY)]), moon, dither=False)
+    c = s.render(Canvas(80, NIGHT_ROWS))
+    # stars, placed by hand: brighter and denser higher up
+    for x, y, ch, col in [(7, 2, BULLET, WHITE), (23, 4, DOT, GREY), (38, 2, DOT, DGREY),
+                          (44, 6, ord("+"), WHITE), (66, 3, DOT, GREY), (75, 7, BULLET, GREY),
+                          (12, 9, DOT, DGREY), (30, 10, BULLET, GREY), (58, 11, DOT, GREY),
+                          (70, 13, DOT, DGREY), (4, 14, DOT, GREY), (35, 15, DOT, DGREY),
+                          (20, 7, DOT, DGREY),
+                          (52, 1, DOT, GREY), (62, 8, DOT, DGREY), (9, 12, BULLET, DGREY)]:
+        under, a = c.get(x, y)
+        c.put(x, y, ch, attr(col, BLUE if under in (SH2, SH3, FULL) and a & 7 == BLUE else 0))
+    # the mast on the tall tower, its light at the top
+    c.vline(54, 6, 15, V1, attr(GREY))
+    c.put(54, 5, FULL, attr(LRED))
+    c.put(53, 5, SH1, attr(RED))
+    c.put(55, 5, SH1, attr(RED))
+    for y in (9, 12):
+        c.put(53, y, H1, attr(DGREY))
+        c.put(55, y, H1, attr(DGREY))
+    # windows, from each tower's pattern
+    colours = {"y": YELLOW, "b": BROWN, "c": LCYAN}
+    for x1, x2, top, rows, _ in TOWERS:
+        y = top + 1
+        k = 0
+        while y < NIGHT_ROWS - 3:
+            row = rows[k % len(rows)]
+            for i, ch in enumerate(row):
+                x = x1 + 1 + 2 * i
+                if x < x2 - 1 and ch in colours:
+                    c.put(x, y, SQUARE, attr(colours[ch]))
+            y += 2
+            k += 1
+    # the sign on the tall tower
+    for i, ch in enumerate("bbs"):
+        y = 20 + 2 * i
+        c.put(50, y, ord(ch), attr(LMAGENTA))
+        c.put(49, y, RIGHTH, attr(MAGENTA))
+        c.put(51, y, LEFTH, attr(MAGENTA))
+        if i < 2:
+            c.put(50, y + 1, SH1, attr(MAGENTA))
+    # street lamps, each with its pool of light
+    for x in (6, 34, 64):
+        c.vline(x, NIGHT_ROWS - 6, NIGHT_ROWS - 3, V1, attr(DGREY))
+        c.put(x, NIGHT_ROWS - 7, LOWER, attr(YELLOW))
+        c.put(x - 1, NIGHT_ROWS - 7, SH1, attr(BROWN))
+        c.put(x + 1, NIGHT_ROWS - 7, SH1, attr(BROWN))
+        for dx in (-2, -1, 1, 2):
+            c.put(x + dx, NIGHT_ROWS - 3, SH1 if abs(dx) == 2 else SH2, attr(BROWN))
+    # the street
+    c.hline(1, 80, NIGHT_ROWS - 2, UPPER, attr(DGREY))
+    c.fill(1, NIGHT_ROWS - 1, 80, NIGHT_ROWS, 32, 7)
+    for x in range(2, 80, 6):  # the road's markings, under the prompt at the end
+        c.hline(x, x + 2, NIGHT_ROWS, UPPER, attr(GREY))
+    c.text(3, NIGHT_ROWS - 1, "night city", attr(DGREY))
+    signature(c, NIGHT_ROWS - 1, "saker")
+    return with_sauce(encode_tall(c), "night city", "saker", NIGHT_ROWS)
 
 
 # --- 6: 2400 ---------------------------------------------------------------------------
@@ -239,7 +394,7 @@ def art7():
     c = Canvas(80, 50)
     logo = big_text("kestrel", FILL_FIRE, EDGE_FIRE)
     c.blit(logo, (80 - logo.w) // 2 + 1, 2)
-    label_rows = [("members", 11), ("greetings", 27), ("the board", 38)]
+    label_rows = [("the board", 11), ("greetings", 21), ("members", 29)]
     for text, y in label_rows:
         fade_line(c, 3, 78, y, H1, (DGREY, DGREY, BROWN, BROWN, YELLOW))
         c.ctext(y, " " + spaced(text) + " ", attr(YELLOW))
@@ -248,6 +403,16 @@ def art7():
             c.put(x, y, chs[y % 2], attr(RED))
         c.put(2, y, SH1, attr(BROWN))
         c.put(79, y, SH1, attr(BROWN))
+    panel(c, 12, 13, 69, 19, lit=attr(BROWN), frame=attr(RED))
+    c.ctext(14, BOARD, attr(YELLOW))
+    c.ctext(15, ADDRESS, attr(WHITE))
+    c.ctext(16, "telnet in, any time", attr(GREY))
+    c.ctext(18, "new users welcome " + chr(BULLET) + " ansi preferred", attr(BROWN))
+    greets = ["every sysop who kept a node up", "the callers of copper kettle",
+              "all who still draw in 80 columns", "everyone who sent us a file"]
+    for i, g in enumerate(greets):
+        c.ctext(23 + i, g, attr(GREY if i % 2 else WHITE))
+    # the members last: the picture comes to rest on them
     members = [("hobby", "editor", "keeps the issue together"),
                ("lanner", "ansi & ascii", "half blocks and long nights"),
                ("saker", "ansi & ascii", "letters, shades, plasma"),
@@ -255,44 +420,105 @@ def art7():
                ("nightjar", "music", "five tracks for the road"),
                ("wren", "words", "scene news and memories")]
     for i, (who, role, note) in enumerate(members):
-        y = 13 + 2 * i
+        y = 31 + 2 * i
         c.put(6, y, SQUARE, attr(RED))
         c.text(8, y, who, attr(WHITE))
         c.text(20, y, role, attr(BROWN))
         c.text(36, y, note, attr(GREY))
-    greets = ["every sysop who kept a node up", "the callers of copper kettle",
-              "all who still draw in 80 columns", "everyone who sent us a file"]
-    for i, g in enumerate(greets):
-        c.ctext(29 + 2 * i, g, attr(GREY if i % 2 else WHITE))
-    panel(c, 12, 40, 69, 46, lit=attr(BROWN), frame=attr(RED))
-    c.ctext(41, BOARD, attr(YELLOW))
-    c.ctext(42, ADDRESS, attr(WHITE))
-    c.ctext(43, "telnet in, any time", attr(GREY))
-    c.ctext(45, "new users welcome " + chr(BULLET) + " ansi preferred", attr(BROWN))
-    c.ctext(48, "kestrel magazine " + chr(BULLET) + " issue 01", attr(DGREY))
+    fade_line(c, 3, 78, 44, H1, (DGREY, DGREY, BROWN, BROWN, YELLOW))
+    c.ctext(46, "kestrel magazine " + chr(BULLET) + " issue 01", attr(BROWN))
+    c.ctext(47, "info file by hobby", attr(DGREY))
     return encode_tall(c)
 
 
-# --- 8: mandelbrot -------------------------------------------------------------------------
+# --- 8: three a.m. -------------------------------------------------------------------------
 
 def art8():
+    """Three in the morning: a red mug lit from the left by the screen, its
+    steam rising, the download nearly done."""
+    cx, hw = 46.0, 11.5            # the mug's axis and half width in columns
+    rim_y, e, foot = 7.5, 1.5, 19.6  # the rim's centre row, its half height, the foot
+
+    def across(x):
+        u = (x - cx) / hw
+        return u, (math.sqrt(1 - u * u) if abs(u) < 1 else None)
+
+    def body(x, y):
+        u, k = across(x)
+        if k is None or y < rim_y + e * k * 0.9 or y > foot + e * k:
+            return None
+        lit = max(0.0, -0.55 * u + 0.83 * k)
+        spec = math.exp(-((u + 0.4) / 0.08) ** 2)
+        return 0.05 + 0.55 * lit ** 2 + 0.45 * spec
+
+    def rimlight(x, y):
+        u, k = across(x)
+        if k is None or u > -0.88 or y < rim_y + e * k or y > foot + e * k:
+            return None
+        return 0.5 + 0.5 * (-0.88 - u) / 0.12
+
+    def handle(x, y):
+        hx, hy = cx + hw - 1.5, 13.5
+        d_out = ((x - hx) / 6.5) ** 2 + ((y - hy) / 4.6) ** 2
+        d_in = ((x - hx) / 3.4) ** 2 + ((y - hy) / 2.5) ** 2
+        if x < hx or d_out > 1 or d_in < 1:
+            return None
+        return 0.1 + 0.35 * max(0.0, -(y - hy) / 4.6)
+
+    def table(x, y):
+        if y < 18.5 or y > 22.5:
+            return None
+        v = 0.3 - 0.15 * (y - 18.5) / 3.5
+        sx = (x - cx - 4.0 - (y - 18.5) * 4.0) / 14.0
+        if abs(sx) < 1 and y < 21.5:  # the mug's shadow falls to the right
+            v -= 0.25 * (1 - abs(sx))
+        return 0.75 if y > 21.5 else v  # the front edge catches the light
+    red = shade_ramp([(RED, BLACK), (LRED, RED), (WHITE, RED)])
+    s = Scene(dither=False)
+    s.add(shade_ramp([(BROWN, BLACK), (YELLOW, BROWN)]), table)
+    s.add(red, handle)
+    s.add(red, body)
+    s.add(shade_ramp([(CYAN, RED), (LCYAN, RED)]), rimlight)
+    c = s.render()
+    # the opening, pixel by pixel: a red rim, the white glaze inside, the coffee
     px = Pixels(80, 50)
-    bands = [0, 0, 0, BLUE, BLUE, LBLUE, CYAN, LCYAN, WHITE, YELLOW, BROWN, LRED, RED,
-             MAGENTA, LMAGENTA]
-    for y in range(50):
+    for py in range(2 * 6, 2 * 9):
         for x in range(80):
-            cr = -2.2 + x * 3.0 / 80
-            ci = (y + 0.5 - 25) * 3.0 / 80
-            zr = zi = 0.0
-            n = 0
-            while n < 60 and zr * zr + zi * zi < 4:
-                zr, zi = zr * zr - zi * zi + cr, 2 * zr * zi + ci
-                n += 1
-            px.set(x, y, 0 if n == 60 else bands[min(len(bands) - 1, int(math.sqrt(n) * 2.2))])
-    c = px.to_canvas(Canvas())
-    c.text(2, 25, "z = z" + chr(0xFD) + " + c", attr(DGREY))
-    signature(c, 25, "saker")
-    return with_sauce(encode_screen(c), "the set", "saker", 25)
+            u = (x + 0.5 - cx) / hw
+            dy = ((py + 0.5) / 2.0 - rim_y) / e
+            if u * u + dy * dy > 1:
+                px.set(x, py, s.colour_at(x + 0.5, (py + 0.5) / 2.0))
+                continue
+            iu, idy = u / 0.9, (dy + 0.05) / 0.7
+            if iu * iu + idy * idy > 1:
+                if dy > 0.2:
+                    col = WHITE if -0.75 < u < -0.4 else LRED if u < 0.55 else RED
+                else:
+                    col = RED
+            elif (u / 0.86) ** 2 + ((dy - 0.25) / 0.45) ** 2 <= 1:
+                col = YELLOW if abs(u + 0.3) < 0.07 and dy < 0.3 else BROWN
+            else:
+                col = GREY if u < 0.3 else DGREY
+            px.set(x, py, col)
+    px.to_canvas(c)
+    # steam, by hand: three wisps of shade, thinning as they rise
+    for x0, ph in ((41, 0.0), (46, 2.2), (51, 4.1)):
+        for y in range(1, 7):
+            x = int(round(x0 + 1.6 * math.sin(y * 0.95 + ph) + (6 - y) * 0.3))
+            k = (y - 1) / 5.0
+            c.put(x, y, SH2 if k > 0.6 else SH1, attr(GREY if k > 0.3 else DGREY))
+            if k > 0.4:
+                c.put(x + 1, y, SH1, attr(DGREY if k < 0.8 else GREY))
+    c.text(4, 3, "3 a.m.", attr(WHITE))
+    c.text(4, 5, "one more file", attr(GREY))
+    c.text(4, 6, "and then bed", attr(DGREY))
+    c.put(4, 8, ord("["), attr(DGREY))
+    for i in range(12):
+        c.put(5 + i, 8, SH3 if i < 11 else SH1, attr(LCYAN if i < 11 else CYAN))
+    c.put(17, 8, ord("]"), attr(DGREY))
+    c.text(19, 8, "97%", attr(LCYAN))
+    signature(c, 24, "saker")
+    return with_sauce(encode_screen(c), "three a.m.", "saker", 25)
 
 
 # --- 9: moon over the sea ------------------------------------------------------------------
@@ -329,8 +555,9 @@ def art9():
     px.rect(61, horizon - 9, 62, horizon - 6, GREY)
     px.set(61, horizon - 10, YELLOW)
     c = px.to_canvas(Canvas())
-    c.text(3, 25, "low tide", attr(DGREY))
-    signature(c, 25, "lanner")
+    c.fill(1, 24, 80, 25, 32, 7)
+    c.text(3, 24, "low tide", attr(DGREY))
+    signature(c, 24, "lanner")
     return encode_screen(c)
 
 
