@@ -285,30 +285,78 @@ def bitmap_width(bm):
     return len(bm[0]) if bm else 0
 
 
+def _x(rows, w):
+    """A letter of the x-height: its eight pixel rows under four empty ones."""
+    return ["." * w] * 4 + rows
+
+
+# The logo letters, twelve pixels (six rows) tall: strokes two columns wide,
+# bars a whole cell tall, corners cut so that the half blocks round them.
+LOGO_GLYPHS = {
+    "a": _x(["######.", "#######", ".....##", ".######", "#######", "##...##", "#######",
+             ".######"], 7),
+    "b": ["##....."] * 4 + ["######.", "#######"] + ["##...##"] * 4 + ["#######", "######."],
+    "c": _x([".######", "#######"] + ["##....."] * 4 + ["#######", ".######"], 7),
+    "e": _x([".#####.", "#######", "##...##", "#######", "#######", "##.....", "#######",
+             ".######"], 7),
+    "i": ["##", "##", "..", ".."] + ["##"] * 8,
+    "k": ["##....."] * 4 + ["##...##", "##..###", "##.###.", "#####..", "#####..", "##.###.",
+                            "##..###", "##...##"],
+    "l": ["##."] * 10 + ["###", ".##"],
+    "n": _x(["######.", "#######"] + ["##...##"] * 6, 7),
+    "o": _x([".#####.", "#######"] + ["##...##"] * 4 + ["#######", ".#####."], 7),
+    "p": _x(["######.", "#######", "##...##", "#######", "######.", "##.....", "##.....",
+             "##....."], 7),
+    "r": _x(["##.####", "#######"] + ["##....."] * 6, 7),
+    "s": _x([".######", "#######", "##.....", "######.", ".######", ".....##", "#######",
+             "######."], 7),
+    "t": ["......", ".##...", ".##...", ".##...", "######", "######"] + [".##..."] * 4
+    + [".#####", "..####"],
+    "u": _x(["##...##"] * 6 + ["#######", ".######"], 7),
+    "0": [".#####.", "#######"] + ["##...##"] * 8 + ["#######", ".#####."],
+    "2": [".#####.", "#######", "##...##", ".....##", "....###", "...###.", "..###..", ".###...",
+          "###....", "##.....", "#######", "#######"],
+    "4": ["....##.", "...###.", "..####.", ".##.##.", "##..##.", "##..##.", "#######", "#######",
+          "....##.", "....##.", "....##.", "....##."],
+    " ": ["...."] * 12,
+}
+
+
 def big_text(text, fill, edge, shadow=DGREY, gap=1):
-    """Block letters seven rows tall: the doubled, rounded bitmap in half
-    blocks, shaded row by row with fill[row] (a cell) where both halves are
-    inked and edge[row] (a colour) where one half is; a light-shade shadow
-    falls one pixel right and down."""
-    bm = scale2x(glyph_bitmap(text, gap))
-    h, w = len(bm), bitmap_width(bm)
+    """Logo letters six rows tall, shaded row by row: fill[row] (a cell)
+    where both halves of a cell are inked, edge[row] (a colour) in a half
+    block where one is; a solid shadow falls one column right and one pixel
+    down."""
+    rows = [[] for _ in range(12)]
+    for i, c in enumerate(text):
+        for r in range(12):
+            if i:
+                rows[r].extend([False] * gap)
+            rows[r].extend(ch == "#" for ch in LOGO_GLYPHS[c][r])
+    h, w = len(rows), len(rows[0])
     cv = Canvas(w + 1, h // 2 + 1)
 
     def ink(x, y):
-        return 0 <= x < w and 0 <= y < h and bm[y][x]
+        return 0 <= x < w and 0 <= y < h and rows[y][x]
 
-    for cy in range((h + 2) // 2):
-        for cx in range(w + 1):
-            t, b = ink(cx, 2 * cy), ink(cx, 2 * cy + 1)
-            row = min(cy, len(fill) - 1)
-            if t and b:
-                cv.put(cx + 1, cy + 1, *fill[row])
-            elif t:
-                cv.put(cx + 1, cy + 1, UPPER, attr(edge[row]))
-            elif b:
-                cv.put(cx + 1, cy + 1, LOWER, attr(edge[row]))
-            elif shadow is not None and (ink(cx - 1, 2 * cy - 1) or ink(cx - 1, 2 * cy)):
-                cv.put(cx + 1, cy + 1, SH1, attr(shadow))
+    def half(x, y, row):
+        if ink(x, y):
+            return edge[row]
+        return shadow if shadow is not None and ink(x - 1, y - 1) else 0
+
+    for cy in range(cv.h):
+        row = min(cy, len(fill) - 1)
+        for cx in range(cv.w):
+            if ink(cx, 2 * cy) and ink(cx, 2 * cy + 1):
+                cell = fill[row]
+            else:
+                top, bottom = half(cx, 2 * cy, row), half(cx, 2 * cy + 1, row)
+                if top >= 8 and bottom >= 8 and top != bottom:
+                    # a bright letter over its shadow: the letter keeps its colour
+                    top, bottom = (top, 0) if ink(cx, 2 * cy) else (0, bottom)
+                cell = halfcell(top, bottom)
+            if not is_blank(*cell):
+                cv.put(cx + 1, cy + 1, *cell)
     return cv
 
 
@@ -324,27 +372,24 @@ def small_text(text, colours, gap=1):
     return px.to_canvas()
 
 
-# Shading of the big letters, top row first.
-FILL_FIRE = [(FULL, attr(YELLOW)), (SH3, attr(YELLOW, BROWN)), (SH2, attr(YELLOW, BROWN)),
-             (SH3, attr(BROWN, RED)), (SH2, attr(LRED, RED)), (SH1, attr(LRED, RED)),
-             (FULL, attr(RED))]
-EDGE_FIRE = [YELLOW, YELLOW, YELLOW, BROWN, LRED, RED, RED]
-FILL_ICE = [(FULL, attr(WHITE)), (SH3, attr(LCYAN, CYAN)), (SH2, attr(LCYAN, CYAN)),
-            (SH1, attr(LCYAN, CYAN)), (SH3, attr(CYAN, BLUE)), (SH1, attr(CYAN, BLUE)),
-            (FULL, attr(BLUE))]
-EDGE_ICE = [WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE, BLUE]
-FILL_LEAF = [(FULL, attr(WHITE)), (SH3, attr(LGREEN, GREEN)), (SH2, attr(LGREEN, GREEN)),
-             (SH1, attr(LGREEN, GREEN)), (FULL, attr(GREEN)), (SH2, attr(GREEN, BLACK)),
-             (SH1, attr(GREEN, BLACK))]
-EDGE_LEAF = [WHITE, LGREEN, LGREEN, GREEN, GREEN, GREEN, GREEN]
-FILL_STEEL = [(FULL, attr(WHITE)), (SH3, attr(WHITE, GREY)), (SH1, attr(WHITE, GREY)),
-              (FULL, attr(GREY)), (SH3, attr(GREY, BLACK)), (SH2, attr(DGREY, BLACK)),
-              (SH1, attr(DGREY, BLACK))]
-EDGE_STEEL = [WHITE, WHITE, GREY, GREY, GREY, DGREY, DGREY]
-FILL_PLUM = [(FULL, attr(WHITE)), (SH3, attr(LMAGENTA, MAGENTA)), (SH2, attr(LMAGENTA, MAGENTA)),
-             (SH1, attr(LMAGENTA, MAGENTA)), (SH3, attr(MAGENTA, BLUE)), (SH1, attr(MAGENTA, BLUE)),
-             (FULL, attr(BLUE))]
-EDGE_PLUM = [WHITE, LMAGENTA, LMAGENTA, MAGENTA, MAGENTA, BLUE, BLUE]
+# Shading of the logo letters, top row first: the ascenders catch the light,
+# the bodies run down their colour's ramp.
+FILL_FIRE = [(FULL, attr(WHITE)), (FULL, attr(YELLOW)), (FULL, attr(YELLOW)),
+             (SH3, attr(YELLOW, BROWN)), (SH2, attr(LRED, RED)), (SH1, attr(LRED, RED))]
+EDGE_FIRE = [WHITE, YELLOW, YELLOW, YELLOW, LRED, RED]
+FILL_ICE = [(FULL, attr(WHITE)), (FULL, attr(WHITE)), (FULL, attr(LCYAN)),
+            (SH3, attr(LCYAN, CYAN)), (SH2, attr(LCYAN, BLUE)), (SH1, attr(CYAN, BLUE))]
+EDGE_ICE = [WHITE, WHITE, LCYAN, LCYAN, CYAN, BLUE]
+FILL_LEAF = [(FULL, attr(WHITE)), (FULL, attr(LGREEN)), (FULL, attr(LGREEN)),
+             (SH3, attr(LGREEN, GREEN)), (SH2, attr(LGREEN, GREEN)), (SH1, attr(LGREEN, GREEN))]
+EDGE_LEAF = [WHITE, LGREEN, LGREEN, LGREEN, GREEN, GREEN]
+FILL_STEEL = [(FULL, attr(WHITE)), (FULL, attr(WHITE)), (SH3, attr(WHITE, GREY)),
+              (SH1, attr(WHITE, GREY)), (SH3, attr(GREY, BLACK)), (SH2, attr(GREY, BLACK))]
+EDGE_STEEL = [WHITE, WHITE, WHITE, GREY, GREY, DGREY]
+FILL_PLUM = [(FULL, attr(WHITE)), (FULL, attr(LMAGENTA)), (FULL, attr(LMAGENTA)),
+             (SH3, attr(LMAGENTA, MAGENTA)), (SH2, attr(LMAGENTA, MAGENTA)),
+             (SH1, attr(LMAGENTA, MAGENTA))]
+EDGE_PLUM = [WHITE, LMAGENTA, LMAGENTA, LMAGENTA, MAGENTA, MAGENTA]
 
 
 def fade_line(canvas, x1, x2, y, ch, colours):

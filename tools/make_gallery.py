@@ -81,10 +81,9 @@ def art1():
 
 # --- 2: copper kettle ------------------------------------------------------------
 
-FILL_COPPER = [(FULL, attr(YELLOW)), (SH3, attr(YELLOW, BROWN)), (SH1, attr(YELLOW, BROWN)),
-               (FULL, attr(BROWN)), (SH3, attr(BROWN, RED)), (SH1, attr(BROWN, RED)),
-               (FULL, attr(RED))]
-EDGE_COPPER = [YELLOW, YELLOW, BROWN, BROWN, BROWN, RED, RED]
+FILL_COPPER = [(FULL, attr(YELLOW)), (FULL, attr(YELLOW)), (SH3, attr(YELLOW, BROWN)),
+               (FULL, attr(BROWN)), (SH3, attr(BROWN, RED)), (SH2, attr(BROWN, RED))]
+EDGE_COPPER = [YELLOW, YELLOW, YELLOW, BROWN, BROWN, RED]
 
 
 def art2():

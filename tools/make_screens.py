@@ -310,10 +310,9 @@ def articles_asc():
                        "read")
 
 
-FILL_EMBER = [(FULL, attr(WHITE)), (SH3, attr(LRED, RED)), (SH2, attr(LRED, RED)),
-              (SH1, attr(LRED, RED)), (FULL, attr(RED)), (SH2, attr(RED, BLACK)),
-              (SH1, attr(RED, BLACK))]
-EDGE_EMBER = [WHITE, LRED, LRED, RED, RED, RED, RED]
+FILL_EMBER = [(FULL, attr(WHITE)), (FULL, attr(LRED)), (FULL, attr(LRED)),
+              (SH3, attr(LRED, RED)), (SH2, attr(LRED, RED)), (SH1, attr(LRED, RED))]
+EDGE_EMBER = [WHITE, LRED, LRED, LRED, RED, RED]
 
 
 def tutors():
@@ -326,36 +325,44 @@ def tutors_asc():
     return section_asc("tutors", "[bgn] first steps  [avg] hands on  [adv] deep end", "learn")
 
 
+# The glyphs of the trade, each with its code page 437 number.
+TOOLS = [(UPPER, "df"), (LOWER, "dc"), (LEFTH, "dd"), (RIGHTH, "de"), (FULL, "db"),
+         (SH3, "b2"), (SH2, "b1"), (SH1, "b0")]
+# Colour ramps as an artist runs them: each colour shaded into the next.
+RAMPS = [[(BLUE, BLACK), (LBLUE, BLUE), (LCYAN, CYAN), (WHITE, CYAN)],
+         [(RED, BLACK), (LRED, RED), (YELLOW, BROWN), (WHITE, BROWN)],
+         [(GREEN, BLACK), (LGREEN, GREEN), (WHITE, GREEN)]]
+
+
 def gallery():
     c = Canvas()
     logo = big_text("ansi", FILL_ICE, EDGE_ICE)
-    c.blit(logo, 4, 1)
-    c.text(4 + logo.w + 2, 3, spaced("art"), attr(LCYAN))
-    c.text(4 + logo.w + 2, 5, spaced("gallery"), attr(CYAN))
-    label_line(c, 9, "ten pieces " + chr(BULLET) + " lanner & saker", x1=1, x2=48,
-               text_attr=attr(LCYAN), colours=(DGREY, DGREY, BLUE, CYAN, LCYAN))
-    # the tools of the trade: every colour, every shade
+    c.blit(logo, 3, 1)
+    x = 3 + logo.w + 3
+    c.text(x, 2, spaced("art gallery"), attr(LCYAN))
+    c.text(x, 4, "ten pieces, drawn by hand", attr(GREY))
+    c.text(x, 5, "by lanner and saker", attr(DGREY))
+    label_line(c, 9, "tools of the trade", x1=1, x2=48, text_attr=attr(LCYAN),
+               colours=(DGREY, DGREY, BLUE, CYAN, LCYAN))
     panel(c, 3, 11, 46, 20, lit=attr(CYAN), frame=attr(BLUE), title="palette",
           title_attr=attr(LCYAN))
-    for i in range(16):
-        c.put(5 + 2 * i, 12, FULL, attr(i) if i else attr(DGREY))
-        c.put(6 + 2 * i, 12, FULL, attr(i) if i else attr(DGREY))
-        if not i:
-            c.put(5, 12, SH1, attr(DGREY))
-            c.put(6, 12, SH1, attr(DGREY))
-    for k, (hi, lo) in enumerate([(LCYAN, BLUE), (YELLOW, RED), (LGREEN, GREEN),
-                                  (LMAGENTA, MAGENTA)]):
-        x = 5 + 10 * k
-        for j, ch in enumerate((FULL, SH3, SH2, SH1, 32)):
-            cell = (ch, attr(hi, lo)) if ch != 32 else (32, attr(7, lo))
-            c.put(x + j, 14, *cell)
-            c.put(x + j, 15, *cell)
-        for j, ch in enumerate((SH1, SH2, SH3, FULL)):
-            c.put(x + j, 16, ch, attr(hi))
-    for j, ch in enumerate([UPPER, LOWER, LEFTH, RIGHTH, FULL, SH3, SH2, SH1]):
-        c.put(5 + 4 * j, 18, ch, attr(LCYAN))
-    c.text(5, 19, "dc df dd de db b2 b1 b0 " + chr(BULLET) + " half, full, shade",
-           attr(DGREY))
+    for i in range(16):  # every colour; black as a light shade so that it shows
+        cell = (FULL, attr(i)) if i else (SH1, attr(DGREY))
+        c.put(5 + 2 * i, 12, *cell)
+        c.put(6 + 2 * i, 12, *cell)
+    for k, stops in enumerate(RAMPS):
+        for j, cell in enumerate(shade_ramp(stops)[1:]):
+            c.put(5 + j, 14 + k, *cell)
+    for j, (ch, code) in enumerate(TOOLS):
+        c.put(6 + 4 * j, 18, ch, attr(LCYAN))
+        c.text(5 + 4 * j, 19, code, attr(DGREY))
+    # a ball shaded down the blue ramp: the ramps at work
+    bx, by, br = 40.5, 16.0, 2.8
+    s = Scene(dither=False)
+    s.add(shade_ramp(RAMPS[0]), lambda px, py: None
+          if math.hypot((px - bx) / 2.0, py - by) > br
+          else 1.05 - math.hypot((px - bx + 1.6) / 2.0, py - by + 1.0) / (1.6 * br))
+    s.render(c)
     panel(c, 51, 7, 72, 19, lit=attr(CYAN), frame=attr(BLUE), title="pick",
           title_attr=attr(LCYAN))
     for y in range(8, 19):
