@@ -500,8 +500,8 @@ def help_screen():
     fade_rule(c, 5, colours=(DGREY, DGREY, BROWN, BROWN, YELLOW))
     menu_keys = [("up down", "move the light bar"), ("enter", "open the entry"),
                  ("h", "this help"), ("t or m", "the tracks menu"), ("p", "music off / on"),
-                 ("a", "ascii screens on / off"), ("+  -", "screens faster / slower"),
-                 ("x", "leave the magazine")]
+                 ("a", "ascii screens on / off"), ("+  -", "bytes between pauses"),
+                 ("", "by 20; 0 means no pauses"), ("x", "leave the magazine")]
     view_keys = [("up down", "scroll a line"), ("pgup pgdn", "scroll a page"),
                  ("left right", "scroll sideways"), ("home end", "line start / end"),
                  ("ctrl+f", "find a word"), ("ctrl+g", "find it again"),
