@@ -1,6 +1,7 @@
 # The magazine's screens played through the program's own screen player:
 # they fit the screen, leave the menu bars' areas blank, carry the article
-# header's markers, and the ASCII alternates are plain ASCII.
+# header's markers, and the ASCII alternates are plain ASCII. The texts read in
+# the program's own viewer stay readable after every colour key.
 file(GLOB CONTENT_SCREEN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/screens/*.ans)
 set(CONTENT_SCREEN_NAMES "")
 foreach(f ${CONTENT_SCREEN_FILES})
@@ -9,7 +10,7 @@ foreach(f ${CONTENT_SCREEN_FILES})
   list(APPEND CONTENT_SCREEN_NAMES ${base})
 endforeach()
 list(JOIN CONTENT_SCREEN_NAMES "," CONTENT_SCREEN_NAMES)
-quire_gtest(content_tests content tools/ScreenChecks_test.cpp)
+quire_gtest(content_tests content tools/ScreenChecks_test.cpp tools/TextColours_test.cpp)
 target_link_libraries(content_tests PRIVATE quirelib quire_resources)
 target_compile_definitions(content_tests PRIVATE SCREEN_NAMES="${CONTENT_SCREEN_NAMES}")
 
