@@ -551,6 +551,14 @@ def repeat(song, src, start, end, dst, delay, vol, pan=None):
                 song.put(r + delay, dst, fx=8, prm=pan)
 
 
+def place(song, pans):
+    """Every note on a channel of `pans` is panned there (in XM a new note
+    takes its instrument's panning), unless its effect column is taken."""
+    for (r, c), cell in song.cells.items():
+        if c in pans and cell.get('note') not in (None, OFF) and 'ins' in cell and not cell.get('fx'):
+            song.put(r, c, fx=8, prm=pans[c])
+
+
 QUALITIES = {'': (0, 4, 7), 'm': (0, 3, 7), '7': (0, 4, 7, 10), 'maj7': (0, 4, 7, 11), 'm7': (0, 3, 7, 10),
              'sus2': (0, 2, 7), 'sus4': (0, 5, 7), '7sus4': (0, 5, 7, 10), 'add9': (0, 4, 7, 14),
              'm9': (0, 3, 7, 10, 14), 'madd9': (0, 3, 7, 14), '6': (0, 4, 7, 9), 'm6': (0, 3, 7, 9)}
@@ -844,7 +852,8 @@ def saw_pad(name, period, cycles, harmonics, rolloff, volume, attack_ticks, fade
 
 
 def kestrel_theme():
-    """Upbeat chip anthem in A minor, 140 BPM."""
+    """Upbeat chip anthem, 140 BPM: A dorian over a held A in the verse, a
+    chorus whose bass climbs the scale from C to D, and a bridge held over E."""
     sr = 22050
     kick_, snare_, clap_, hat_, ohat_ = xm_drums(sr)
     crash = Instrument('crash', cymbal(sr), sr, volume=24, pan=92, bits=8)
@@ -868,103 +877,113 @@ def kestrel_theme():
     kk = {'k': (kick_, None), 'q': (kick_, 40)}
     sk = {'s': (snare_, None), 'g': (snare_, 16), 'c': (clap_, None), 'b': (clap_, 28)}
     hk = {'h': (hat_, None), 'H': (hat_, 34), 'o': (ohat_, None), 'x': (crash, None)}
-    verse = progression('Am F C G Am F C G')
-    chorus = progression('F G Em Am F G C C')
-    bridge = progression('Dm Am Bb C Dm Am E E')
+    soft_kk = {'k': (kick_, 34), 'q': (kick_, 24)}
+    soft_sk = {'s': (snare_, 22), 'g': (snare_, 10), 'c': (clap_, 20), 'b': (clap_, 14)}
+    soft_hk = {'h': (hat_, 12), 'H': (hat_, 20), 'o': (ohat_, 12), 'x': (crash, 16)}
+    verse = progression('Am7 D/A Am7 D/A Cmaj7 D Em7 G')
+    chorus = progression('C C/E F G Am G/B C D')
+    bridge = progression('Am/E F/E Dm/E E Am/E F/E Dm/E E7')
+    vamp = progression('Am7 D/A Am7 D/A')
     center, low_bass, low_arp = pitch('E4'), pitch('E1'), pitch('A4')
-    echo = (ECHO, 3, 15, 0xC0)
+    echo = (ECHO, 3, 15, 0xC8)
 
-    theme_a = '''E5/3 E5/3 D5/2 C5/4 D5/2 E5/2 | F5/6 E5/2 C5/4 A4/4 | G4/3 G4/3 C5/2 E5/4 G5/4 | F5/4 E5/4 D5/6 r/2 |
-                 E5/3 E5/3 D5/2 C5/4 D5/2 E5/2 | F5/6 A5/2 G5/4 F5/4 | E5/3 D5/3 C5/2 E5/4 G5/2 E5/2 | D5/12 r/4 |'''
-    theme_a2 = '''E5/3 E5/3 D5/2 C5/4 D5/2 E5/2 | F5/6 E5/2 C5/4 A4/4 | G4/3 G4/3 C5/2 E5/4 G5/4 | F5/4 E5/4 D5/6 r/2 |
-                  E5/3 E5/3 D5/2 C5/4 D5/2 E5/2 | F5/6 A5/2 C6/4 A5/4 | G5/3 E5/3 G5/2 C6/4 B5/2 C6/2 | D6/8 B5/4 G5/4 |'''
-    hook = '''A5/6 G5/2 F5/4 E5/4 | D5/4 G5/4 B5/4 A5/2 G5/2 | G5/6 E5/2 B4/4 E5/4 | C6/8 B5/4 A5/4 |
-              A5/6 G5/2 F5/4 A5/4 | G5/4 B5/4 D6/4 C6/2 B5/2 | C6/12 G5/2 E5/2 | C6/14 r/2 |'''
-    bridge_1 = 'D5/2 F5/2 A5/4 G5/2 F5/2 E5/4 | E5/6 C5/2 A4/8 | F5/2 D5/2 Bb4/4 C5/2 D5/2 F5/4 | E5/8 G5/8 |'
-    bridge_2 = 'A5/4 G5/4 F5/4 A5/4 | C6/8 A5/4 E5/4 | G#5/8 B5/4 G#5/4 | E5/12 r/4 |'
+    theme_a = '''A4/2 C5/2 E5/4 F#5/2 E5/2 C5/4 | D5/6 F#5/2 A5/8 | A4/2 C5/2 E5/4 F#5/2 A5/2 G5/4 | F#5/12 r/4 |
+                 G5/4 E5/2 G5/2 B5/6 A5/2 | A5/4 F#5/2 D5/2 E5/4 F#5/4 | G5/6 F#5/2 E5/4 D5/4 | D5/8 B4/4 D5/4 |'''
+    theme_a2 = '''A4/2 C5/2 E5/4 F#5/2 E5/2 C5/4 | D5/6 F#5/2 A5/4 C6/4 | B5/2 A5/2 E5/4 F#5/2 A5/2 C6/4 | D6/12 r/4 |
+                  E6/4 D6/2 B5/2 G5/6 E5/2 | F#5/4 A5/2 D6/2 C6/4 A5/4 | B5/6 A5/2 G5/4 E5/4 | D5/4 G5/4 B5/4 D6/4 |'''
+    hook = '''E6/6 D6/2 C6/4 G5/4 | G5/6 A5/2 G5/4 E5/4 | F5/4 A5/4 C6/6 A5/2 | B5/6 C6/2 D6/8 |
+              E6/6 D6/2 C6/4 A5/4 | B5/6 A5/2 G5/4 D5/4 | E5/4 G5/4 C6/4 E6/4 | F#6/12 r/4 |'''
+    hook_last = '''E6/6 D6/2 C6/4 G5/4 | G5/6 A5/2 G5/4 E5/4 | F5/4 A5/4 C6/6 A5/2 | B5/6 C6/2 D6/8 |
+                   E6/6 F#6/2 G6/4 E6/4 | D6/6 C6/2 B5/4 G5/4 | C6/4 E6/4 G6/4 E6/4 | F#6/8 E6/4 D6/4 |'''
+    bridge_tune = '''C6/8 B5/4 A5/4 | A5/8 C6/8 | D6/6 C6/2 A5/8 | G#5/12 r/4 |
+                     E5/4 A5/4 C6/4 E6/4 | F6/8 E6/4 C6/4 | D6/4 C6/4 B5/4 A5/4 | G#5/4 B5/4 D6/4 E6/4 |'''
 
-    def beat(bar, bars, kicks='k...k...k...k...', snares='....s.......s...', hats='hhHhhhHhhhHhhhHh'):
-        drums(s, KICK, at(bar), bars, kicks, kk)
-        drums(s, SNARE, at(bar), bars, snares, sk)
-        drums(s, HATS, at(bar), bars, hats, hk)
+    def beat(bar, bars, kicks='k...k...k...k...', snares='....s.......s...', hats='hhHhhhHhhhHhhhHh', soft=False):
+        drums(s, KICK, at(bar), bars, kicks, soft_kk if soft else kk)
+        drums(s, SNARE, at(bar), bars, snares, soft_sk if soft else sk)
+        drums(s, HATS, at(bar), bars, hats, soft_hk if soft else hk)
 
     def fill(bar, pattern='....s...s.s.ssss'):
         s.clear(at(bar), SNARE, BAR)
         drums(s, SNARE, at(bar), 1, pattern, sk)
 
-    def build(bar):
+    def build(bar, low=10):
         for i in range(BAR):
-            s.put(at(bar) + i, SNARE, note=60, ins=snare_, vol=10 + i * 3)
+            s.put(at(bar) + i, SNARE, note=60, ins=snare_, vol=low + i * 3)
 
-    # Intro: pads and the arpeggio alone, then the beat.
-    pads(s, PADS, at(0), verse, pad, vol=28, center=center, release=False)
-    arpeggio(s, ARP, at(0), verse[:4], arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[18, 9, 12, 9])
-    arpeggio(s, ARP, at(4), verse[4:], arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[26, 13, 17, 13])
-    drums(s, HATS, at(2), 2, '..h...h...h...h.', hk)
-    drums(s, KICK, at(4), 4, 'k...k...k...k...', kk)
-    drums(s, HATS, at(4), 4, '..H...H...H...H.', hk)
-    bassline(s, BASS, at(4), verse[4:6], bass, low_bass, 'R' + '.' * 15)
-    bassline(s, BASS, at(6), verse[6:], bass, low_bass, 'R.o.R.o.R.o.R.o.')
-    build(7)
+    # Intro: pads and the arpeggio alone over the vamp, then the beat.
+    pads(s, PADS, at(0), vamp + vamp, pad, vol=14, center=center, release=False)
+    arpeggio(s, ARP, at(0), vamp, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[12, 6, 8, 6])
+    arpeggio(s, ARP, at(4), vamp, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[18, 9, 12, 9])
+    drums(s, HATS, at(2), 2, '..h...h...h...h.', soft_hk)
+    drums(s, KICK, at(4), 4, 'q...q...q...q...', soft_kk)
+    drums(s, HATS, at(4), 4, '..h...h...h...h.', soft_hk)
+    bassline(s, BASS, at(4), vamp[:2], bass, low_bass, 'R' + '.' * 15, vol=16)
+    bassline(s, BASS, at(6), vamp[2:], bass, low_bass, 'R.o.R.o.R.o.R.o.', vol=20)
+    build(7, low=4)
 
-    # Verse.
-    s.put(at(8), HATS, note=60, ins=crash)
-    beat(8, 8)
+    # Verse: the tune over the held A, the beat held back.
+    s.put(at(8), HATS, note=60, ins=crash, vol=20)
+    beat(8, 8, soft=True)
     fill(15)
-    pads(s, PADS, at(8), verse, pad, vol=22, center=center, release=False)
-    bassline(s, BASS, at(8), verse, bass, low_bass, 'R.o.R.o.R.o.R.o.')
-    arpeggio(s, ARP, at(8), verse, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[18, 9, 12, 9])
-    melody(s, LEAD, at(8), theme_a, lead, echo=echo)
+    pads(s, PADS, at(8), verse, pad, vol=15, center=center, release=False)
+    bassline(s, BASS, at(8), verse, bass, low_bass, 'R.o.R.o.R.o.R.o.', vol=34)
+    arpeggio(s, ARP, at(8), verse, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[14, 7, 10, 7])
+    melody(s, LEAD, at(8), theme_a, lead, vol=28, echo=echo)
 
-    def chorus_at(bar, hook_echo=echo, doubled=False):
+    def chorus_at(bar, tune, doubled=False):
         s.put(at(bar), HATS, note=60, ins=crash)
         beat(bar, 8, snares='....c.......c..g', hats='h.o.h.o.h.o.h.o.')
         fill(bar + 7, '....c...s.s.ssss')
         pads(s, PADS, at(bar), chorus, pad, vol=24, center=center, release=False)
         bassline(s, BASS, at(bar), chorus, bass, low_bass, 'R.R.o.R.R.R.o.R.')
-        arpeggio(s, ARP, at(bar), chorus, arp, low_arp, [0, 2, 1, 3, 2, 4, 3, 5], vols=[20, 10, 14, 10])
-        melody(s, LEAD, at(bar), hook, lead, echo=None if doubled else hook_echo)
+        arpeggio(s, ARP, at(bar), chorus, arp, low_arp, [0, 2, 1, 3, 2, 4, 3, 5], vols=[22, 11, 15, 11])
+        melody(s, LEAD, at(bar), tune, lead, echo=None if doubled else echo)
         if doubled:  # the last time round the hook is doubled an octave down
-            melody(s, ECHO, at(bar), hook, lead, vol=26, transpose=-12)
+            melody(s, ECHO, at(bar), tune, lead, vol=26, transpose=-12)
 
-    chorus_at(16)
+    chorus_at(16, hook)
 
-    # Break: the bridge over soft hats, then the beat gathers again.
-    pads(s, PADS, at(24), bridge, pad, vol=30, center=center, release=False)
-    bassline(s, BASS, at(24), bridge, bass, low_bass, 'R.......R.......')
-    arpeggio(s, ARP, at(24), bridge, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[22, 8, 12, 8])
-    drums(s, HATS, at(24), 6, '..h...h...h...h.', hk)
-    melody(s, LEAD, at(24), bridge_1, lead, vol=34, echo=echo)
-    melody(s, LEAD, at(28), bridge_2, lead, echo=echo)
-    drums(s, KICK, at(30), 2, 'k...k...k...k...', kk)
-    drums(s, HATS, at(30), 2, 'hhHhhhHhhhHhhhHh', hk)
+    # Bridge over the held E: bare at first, then the beat gathers again.
+    pads(s, PADS, at(24), bridge[:4], pad, vol=10, center=center, release=False)
+    pads(s, PADS, at(28), bridge[4:], pad, vol=18, center=center, release=False)
+    bassline(s, BASS, at(24), bridge[:4], bass, low_bass, 'R' + '.' * 15, vol=14)
+    bassline(s, BASS, at(28), bridge[4:], bass, low_bass, 'R.......R...R.R.', vol=32)
+    arpeggio(s, ARP, at(24), bridge[:4], arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[12, 5, 8, 5])
+    arpeggio(s, ARP, at(28), bridge[4:], arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[16, 8, 10, 8])
+    drums(s, HATS, at(24), 4, '..h...h...h...h.', soft_hk)
+    melody(s, LEAD, at(24), bridge_tune[:bridge_tune.index('E5/4')], lead, vol=16, echo=(ECHO, 3, 9, 0xC8))
+    melody(s, LEAD, at(28), bridge_tune[bridge_tune.index('E5/4'):], lead, vol=28, echo=echo)
+    beat(28, 3, kicks='k.......k.......', snares='............s...', soft=True)
+    drums(s, HATS, at(30), 1, 'hhHhhhHhhhHhhhHh', soft_hk)
     build(31)
 
-    # Second verse, with busier kicks and another arpeggio figure.
+    # Second verse, the tune climbing higher, busier kicks and another figure.
     s.put(at(32), HATS, note=60, ins=crash)
     beat(32, 8, kicks='k...k...k...k.k.')
     fill(39)
-    pads(s, PADS, at(32), verse, pad, vol=22, center=center, release=False)
-    bassline(s, BASS, at(32), verse, bass, low_bass, 'R.o.R.oRR.o.R.oo')
+    pads(s, PADS, at(32), verse, pad, vol=20, center=center, release=False)
+    bassline(s, BASS, at(32), verse, bass, low_bass, 'R.o.R.oRR.o.R.oo', vol=40)
     arpeggio(s, ARP, at(32), verse, arp, low_arp, [0, 2, 4, 2, 1, 3, 5, 3], vols=[18, 9, 12, 9])
-    melody(s, LEAD, at(32), theme_a2, lead, echo=echo)
+    melody(s, LEAD, at(32), theme_a2, lead, vol=34, echo=echo)
 
-    chorus_at(40)
-    chorus_at(48, doubled=True)
+    chorus_at(40, hook)
+    chorus_at(48, hook_last, doubled=True)
 
-    # Outro: a cadence back to the intro's A minor, fading.
-    outro = progression('F G Am Am')
-    pads(s, PADS, at(56), outro, pad, vol=28, center=center)
-    arpeggio(s, ARP, at(56), outro, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[20, 9, 12, 9])
-    bassline(s, BASS, at(56), outro[:3], bass, low_bass, 'R.......R.......')
-    drums(s, KICK, at(56), 2, 'k...k...k...k...', kk)
-    drums(s, HATS, at(56), 2, '..h...h...h...h.', hk)
-    s.put(at(56), HATS, note=60, ins=crash)
-    melody(s, LEAD, at(56), 'C6/16 | B5/16 | A5/16 | ~/12 r/4 |', lead, echo=echo)
+    # Outro: the vamp again, thinning out and fading.
+    pads(s, PADS, at(56), vamp, pad, vol=12, center=center)
+    arpeggio(s, ARP, at(56), vamp, arp, low_arp, [0, 1, 2, 3, 4, 3, 2, 1], vols=[14, 7, 9, 7])
+    bassline(s, BASS, at(56), vamp[:3], bass, low_bass, 'R.......R.......', vol=22)
+    drums(s, KICK, at(56), 2, 'q...q...q...q...', soft_kk)
+    drums(s, HATS, at(56), 2, '..h...h...h...h.', soft_hk)
+    s.put(at(56), HATS, note=60, ins=crash, vol=20)
+    melody(s, LEAD, at(56), 'E6/16 | D6/8 C6/4 B5/4 | A5/16 | ~/12 r/4 |', lead, vol=20, echo=echo)
     s.end(at(60))
     s.effect(0, ARP, 16, 0x40)  # full global volume at every start
     for r in range(at(58), at(60), 4):
         s.effect(r, ARP, 17, 0x01)
+    place(s, {KICK: 128, SNARE: 112, HATS: 196, BASS: 128, LEAD: 96, ARP: 52, PADS[0]: 40, PADS[1]: 150,
+              PADS[2]: 224})
     return s, instruments
 
 
