@@ -988,7 +988,9 @@ def kestrel_theme():
 
 
 def night_carrier():
-    """Moody electro in D minor, 108 BPM, with a modem calling in the dark."""
+    """Moody electro, 108 BPM, with a modem calling in the dark: D phrygian
+    over a held D, the flat second (Eb) pulling at it, and a second part that
+    cadences through that Eb to A."""
     sr = 22050
     kick_, snare_, clap_, hat_, ohat_ = xm_drums(sr, kick_args=dict(dur=0.5, top=120.0, bottom=42.0, sweep=0.04,
                                                                     decay=0.28, click=0.2, drive=2.0),
@@ -1013,81 +1015,108 @@ def night_carrier():
     kk = {'k': (kick_, None), 'q': (kick_, 36)}
     sk = {'s': (snare_, None), 'c': (clap_, None), 'g': (snare_, 14)}
     hk = {'h': (hat_, 14), 'H': (hat_, 30), 'o': (ohat_, None)}
-    main = progression('Dm Bb Gm A Dm Bb Gm A')
-    second = progression('Dm C Bb A Dm C Bb A')
-    brk = progression('Gm Dm Bb A Gm Dm Bb A')
+    soft_kk = {'k': (kick_, 30), 'q': (kick_, 20)}
+    soft_sk = {'s': (snare_, 18), 'c': (clap_, 18), 'g': (snare_, 8)}
+    soft_hk = {'h': (hat_, 8), 'H': (hat_, 16), 'o': (ohat_, 10)}
+    main = progression('Dm Eb/D Dm Eb/D Bbmaj7 Eb Asus4 A')
+    second = progression('Bbmaj7 C Dm Dm Bbmaj7 C Eb A')
+    brk = progression('Gm Dm/F Eb A Gm Dm/F Eb A')
     center, low_bass = pitch('F4'), pitch('D1')
     echo = (ECHO, 3, 16, 0xD0)
     groove = 'R..R..o.R..R.fo.'
+    pedal = 'R..R..o.R..R..o.'
 
-    theme_1 = 'A4/6 D5/2 F5/4 E5/4 | D5/8 C5/4 Bb4/4 | G4/6 Bb4/2 D5/4 C5/4 | C#5/12 E5/4 |'
-    theme_2 = 'A4/6 D5/2 F5/4 A5/4 | G5/8 F5/4 D5/4 | E5/6 D5/2 Bb4/4 G4/4 | A4/14 r/2 |'
-    tune_b = '''D6/4 C6/4 A5/8 | G5/4 E5/4 C5/8 | D5/4 F5/4 Bb5/8 | A5/8 G5/4 E5/4 |
-                F5/4 E5/4 D5/8 | E5/4 G5/4 C6/8 | Bb5/4 A5/4 F5/4 D5/4 | C#5/8 E5/8 |'''
+    theme_1 = 'A4/6 D5/2 F5/6 A5/2 | G5/6 F5/2 Eb5/8 | A4/6 D5/2 F5/4 A5/4 | Bb5/8 G5/4 Eb5/4 |'
+    theme_2 = 'D5/6 F5/2 A5/8 | G5/6 Bb5/2 Eb6/8 | D6/6 A5/2 E5/8 | C#5/12 r/4 |'
+    theme_2b = 'F6/6 E6/2 D6/8 | Eb6/6 D6/2 Bb5/8 | A5/4 D6/4 E6/8 | C#6/12 r/4 |'
+    tune_b = '''D6/4 C6/4 A5/8 | G5/4 E5/4 C5/8 | D5/4 F5/4 A5/8 | C6/8 A5/4 F5/4 |
+                F5/4 A5/4 D6/8 | E6/8 C6/4 G5/4 | Bb5/4 G5/4 Eb6/8 | C#6/12 A5/4 |'''
+    tune_b2 = '''D6/4 C6/4 A5/8 | G5/4 C6/4 E6/8 | F6/6 E6/2 D6/8 | A5/8 D6/4 F6/4 |
+                 G6/6 F6/2 D6/8 | E6/4 G6/4 C6/8 | G6/6 F6/2 Eb6/8 | E6/4 C#6/4 A5/8 |'''
 
-    def beat(bar, bars, kicks='k.....k...k.....', snares='....c.......c...', hats='hhHhhhHhhhHhhhHh'):
-        drums(s, KICK, at(bar), bars, kicks, kk)
-        drums(s, SNARE, at(bar), bars, snares, sk)
-        drums(s, HATS, at(bar), bars, hats, hk)
+    def beat(bar, bars, kicks='k.....k...k.....', snares='....c.......c...', hats='hhHhhhHhhhHhhhHh', soft=False):
+        drums(s, KICK, at(bar), bars, kicks, soft_kk if soft else kk)
+        drums(s, SNARE, at(bar), bars, snares, soft_sk if soft else sk)
+        drums(s, HATS, at(bar), bars, hats, soft_hk if soft else hk)
 
     def data_blips(bar, chords, vol=22):
         arpeggio(s, FX, at(bar), chords, blip_, pitch('D6'),
                  [0, None, None, 2, None, 1, None, None, 3, None, None, None, 1, None, 2, None], vol=vol)
 
     # Intro: the call connects under a held chord.
-    s.put(0, FX, note=60, ins=carrier)
-    pads(s, PADS, at(0), progression('Dm:2 Bb A'), pad, vol=30, center=center, release=False)
-    data_blips(2, progression('Bb A'), vol=16)
-    drums(s, HATS, at(2), 1, '..h...h...h...h.', hk)
-    drums(s, HATS, at(3), 1, 'h.h.h.h.h.h.hhhh', hk)
-    beat(4, 4, snares='............c...')
-    pads(s, PADS, at(4), main[:4], pad, vol=28, center=center, release=False)
-    bassline(s, BASS, at(4), main[:4], bass, low_bass, groove)
-    data_blips(4, main[:4])
+    s.put(0, FX, note=60, ins=carrier, vol=22)
+    pads(s, PADS, at(0), progression('Dm:2 Eb/D:2'), pad, vol=14, center=center, release=False)
+    data_blips(2, progression('Eb/D:2'), vol=10)
+    drums(s, HATS, at(2), 1, '..h...h...h...h.', soft_hk)
+    drums(s, HATS, at(3), 1, 'h.h.h.h.h.h.hhhh', soft_hk)
+    beat(4, 4, kicks='q.....q...q.....', snares='............c...', soft=True)
+    pads(s, PADS, at(4), main[:4], pad, vol=14, center=center, release=False)
+    bassline(s, BASS, at(4), main[:4], bass, low_bass, pedal, vol=18)
+    data_blips(4, main[:4], vol=14)
 
-    # The theme, then the second tune.
-    for bar in (8, 32):
-        s.put(at(bar), HATS, note=60, ins=ohat_)
-        beat(bar, 8)
-        pads(s, PADS, at(bar), main, pad, vol=24, center=center, release=False)
-        bassline(s, BASS, at(bar), main, bass, low_bass, groove)
-    melody(s, LEAD, at(8), theme_1 + ' ' + theme_2, lead, echo=echo)
-    for bar in (16, 40):
+    # The theme over the held D, the half step above it pulling.
+    s.put(at(8), HATS, note=60, ins=ohat_)
+    beat(8, 8, soft=True)
+    pads(s, PADS, at(8), main, pad, vol=18, center=center, release=False)
+    bassline(s, BASS, at(8), main, bass, low_bass, pedal, vol=36)
+    melody(s, LEAD, at(8), theme_1 + ' ' + theme_2, lead, vol=28, echo=echo)
+
+    def second_part(bar, tune):
         beat(bar, 8, snares='....c.......c..g', hats='hhHhhhHohhHhhhHo')
-        pads(s, PADS, at(bar), second, pad, vol=24, center=center, release=False)
+        for i in range(BAR):
+            s.put(at(bar + 7) + i, SNARE, note=60, ins=snare_ if i % 4 else clap_, vol=14 + 2 * i)
+        pads(s, PADS, at(bar), second, pad, vol=28, center=center, release=False)
         bassline(s, BASS, at(bar), second, bass, low_bass, 'R..R..o.R.oR.fo.')
         arpeggio(s, FX, at(bar), second, blip_, pitch('A5'), [0, 1, 2, 1, 3, 2, 1, 2], vols=[14, 8, 10, 8])
-        melody(s, LEAD, at(bar), tune_b, lead, echo=echo)
+        melody(s, LEAD, at(bar), tune, lead, vol=44, echo=echo)
+
+    second_part(16, tune_b)
 
     # Break: the line goes quiet, the modem chatters; then the beat returns.
-    pads(s, PADS, at(24), brk, pad, vol=30, center=center, release=False)
-    bassline(s, BASS, at(24), brk[:4], bass, low_bass, 'R...............')
-    bassline(s, BASS, at(28), brk[4:], bass, low_bass, groove)
-    drums(s, HATS, at(24), 4, '..h...h...h...h.', hk)
-    drums(s, SNARE, at(24), 4, '............c...', sk)
-    s.put(at(24), FX, note=60, ins=carrier, vol=22)
-    data_blips(26, brk[2:4])
-    data_blips(28, brk[4:])
-    beat(28, 3)
+    pads(s, PADS, at(24), brk[:4], pad, vol=12, center=center, release=False)
+    pads(s, PADS, at(28), brk[4:], pad, vol=20, center=center, release=False)
+    bassline(s, BASS, at(24), brk[:4], bass, low_bass, 'R...............', vol=16)
+    bassline(s, BASS, at(28), brk[4:], bass, low_bass, groove, vol=34)
+    drums(s, HATS, at(24), 4, '..h...h...h...h.', soft_hk)
+    drums(s, SNARE, at(24), 4, '............c...', soft_sk)
+    s.put(at(24), FX, note=60, ins=carrier, vol=16)
+    data_blips(26, brk[2:4], vol=12)
+    data_blips(28, brk[4:], vol=18)
+    beat(28, 3, soft=True)
     for i in range(BAR):
         s.put(at(31) + i, SNARE, note=60, ins=snare_, vol=8 + i * 3)
 
-    # The theme again, its first half an octave up.
+    # The theme again, an octave up, answered higher.
+    s.put(at(32), HATS, note=60, ins=ohat_)
+    beat(32, 8)
+    pads(s, PADS, at(32), main, pad, vol=22, center=center, release=False)
+    bassline(s, BASS, at(32), main, bass, low_bass, groove)
     melody(s, LEAD, at(32), theme_1, lead, transpose=12, echo=echo)
-    melody(s, LEAD, at(36), theme_2, lead, echo=echo)
+    melody(s, LEAD, at(36), theme_2b, lead, echo=echo)
     data_blips(36, main[4:], vol=14)
 
-    # Outro: no carrier.
-    pads(s, PADS, at(48), main[:4], pad, vol=28, center=center)
-    bassline(s, BASS, at(48), main[:2], bass, low_bass, groove)
-    drums(s, HATS, at(48), 2, 'hhHhhhHhhhHhhhHh', hk)
-    drums(s, KICK, at(48), 2, 'k.....k...k.....', kk)
-    melody(s, LEAD, at(48), 'A4/16 | D5/16 | Bb4/16 | A4/12 r/4 |', lead, vol=30, echo=echo)
-    s.put(at(50), FX, note=60, ins=carrier, vol=20)
+    second_part(40, tune_b2)
+
+    # Outro: no carrier, the half step once more, and home.
+    outro = progression('Dm Eb/D Dm Dm')
+    pads(s, PADS, at(48), outro, pad, vol=14, center=center)
+    bassline(s, BASS, at(48), outro[:2], bass, low_bass, pedal, vol=28)
+    drums(s, HATS, at(48), 2, 'hhHhhhHhhhHhhhHh', soft_hk)
+    drums(s, KICK, at(48), 2, 'k.....k...k.....', soft_kk)
+    melody(s, LEAD, at(48), 'A4/16 | G4/8 Eb5/8 | D5/16 | ~/12 r/4 |', lead, vol=22, echo=echo)
+    s.put(at(50), FX, note=60, ins=carrier, vol=14)
     s.end(at(52))
     s.effect(0, FX, 16, 0x40)
     for r in range(at(50), at(52), 4):
         s.effect(r, FX, 17, 0x01)
+    # The data blips hop from side to side.
+    hop = 0
+    for (r, c), cell in sorted(s.cells.items()):
+        if c == FX and cell.get('ins') is blip_ and not cell.get('fx'):
+            s.put(r, c, fx=8, prm=(56, 200)[hop % 2])
+            hop += 1
+    place(s, {KICK: 128, SNARE: 116, HATS: 192, BASS: 128, LEAD: 100, FX: 72, PADS[0]: 44, PADS[1]: 136,
+              PADS[2]: 220})
     return s, instruments
 
 
