@@ -532,8 +532,8 @@ def melody(song, ch, row, text, ins, vol=None, unit=2, transpose=0, vibrato=None
         r += length
     if release and sounding:
         song.off(r, ch)
-    if echo:
-        repeat(song, ch, row, r, *echo)
+    if echo:  # the release at the end too, or the echo rings on
+        repeat(song, ch, row, r + 1, *echo)
     return r
 
 
@@ -561,7 +561,7 @@ def place(song, pans):
 
 QUALITIES = {'': (0, 4, 7), 'm': (0, 3, 7), '7': (0, 4, 7, 10), 'maj7': (0, 4, 7, 11), 'm7': (0, 3, 7, 10),
              'sus2': (0, 2, 7), 'sus4': (0, 5, 7), '7sus4': (0, 5, 7, 10), 'add9': (0, 4, 7, 14),
-             'm9': (0, 3, 7, 10, 14), 'madd9': (0, 3, 7, 14), '6': (0, 4, 7, 9), 'm6': (0, 3, 7, 9)}
+             'm9': (0, 3, 7, 10, 14), 'm7b5': (0, 3, 6, 10), 'madd9': (0, 3, 7, 14), '6': (0, 4, 7, 9), 'm6': (0, 3, 7, 9)}
 
 
 def chord(symbol):
@@ -1121,7 +1121,8 @@ def night_carrier():
 
 
 def block_shadows():
-    """Slow and dark in C minor, 80 BPM: pads, glass bells, a flute."""
+    """Slow and dark, 80 BPM: pads, glass bells, a flute. C minor held while
+    the bass falls C B Bb A, then round the circle of fifths back home."""
     sr = 22050
     kick_ = Instrument('kick', kick(sr, top=100.0, bottom=44.0, decay=0.22, click=0.08, drive=1.2), sr, volume=50)
     rim_ = Instrument('rim', rim(sr), sr, volume=30, pan=108, bits=8)
@@ -1145,76 +1146,87 @@ def block_shadows():
     kk = {'k': (kick_, None)}
     rk = {'s': (rim_, None)}
     hk = {'h': (shake, 12), 'H': (shake, None)}
-    part_a = progression('Cm Ab Eb Bb Cm Ab Eb Bb')
-    part_b = progression('Fm Ab Cm G Fm Ab Cm G')
+    soft_kk = {'k': (kick_, 30)}
+    soft_rk = {'s': (rim_, 18)}
+    soft_hk = {'h': (shake, 8), 'H': (shake, 12)}
+    # The bass walks down under a held C minor, then the harmony goes round
+    # the circle of fifths home.
+    part_a = progression('Cm Cm/B Cm/Bb Cm/A Abmaj7 Fm7 G7sus4 G7')
+    part_b = progression('Fm7 Bb7 Ebmaj7 Abmaj7 Dm7b5 G7 Cm Cm')
+    cliche = progression('Cm Cm/B Cm/Bb Cm/A')
     center, low_bass = pitch('Eb4'), pitch('C1')
     lead_echo = (LECHO, 3, 14, 0xD8)
 
-    tune_a = '''G4/8 Eb5/4 D5/4 | C5/12 Bb4/4 | G4/8 Bb4/4 Eb5/4 | D5/16 |
-                G4/8 Eb5/4 F5/4 | G5/8 F5/4 Eb5/4 | D5/8 Eb5/4 Bb4/4 | F5/12 r/4 |'''
-    tune_a_high = 'G5/8 Eb6/4 D6/4 | C6/12 Bb5/4 | G5/8 Bb5/4 Eb6/4 | D6/16 |'
-    tune_a_low = 'G4/8 Eb5/4 F5/4 | G5/8 F5/4 Eb5/4 | D5/8 Eb5/4 Bb4/4 | C5/12 r/4 |'
-    tune_b = '''C6/8 Ab5/4 F5/4 | Eb5/12 C5/4 | G5/8 Eb5/4 C5/4 | D5/8 B4/8 |
-                F5/4 G5/4 Ab5/8 | C6/8 Bb5/4 Ab5/4 | G5/12 Eb5/4 | D5/16 |'''
+    tune_a = '''G5/8 Eb5/4 C5/4 | D5/8 B4/8 | Bb4/4 C5/4 Eb5/8 | A4/8 C5/4 Eb5/4 |
+                G5/12 Eb5/4 | Ab5/8 G5/4 F5/4 | C6/8 G5/8 | F5/4 D5/4 B4/8 |'''
+    tune_b = '''C6/6 Ab5/2 Eb5/8 | D6/6 Bb5/2 Ab5/8 | G5/6 Eb5/2 D5/8 | C5/6 Eb5/2 G5/8 |
+                F5/6 Ab5/2 C6/8 | B5/6 D6/2 F6/8 | Eb6/12 D6/4 | C6/16 |'''
+    tune_a_high = '''G6/8 Eb6/4 C6/4 | D6/8 B5/8 | Bb5/4 C6/4 Eb6/8 | A5/8 C6/4 Eb6/4 |
+                     G6/12 Eb6/4 | Ab6/8 G6/4 F6/4 | Eb6/4 D6/4 C6/4 B5/4 | C6/16 |'''
 
     def bells(bar, chords, vol=None, figure=(0, 2, 4, None, 3, None, 1, None)):
         end = arpeggio(s, BELL, at(bar), chords, bell_, pitch('G4'), list(figure), vol=vol, step=2)
-        repeat(s, BELL, at(bar), end, BECHO, 3, 12, 0x40)
+        repeat(s, BELL, at(bar), end, BECHO, 3, max(4, (vol or 30) // 2), 0x40)
 
-    def beat(bar, bars, kicks='k.........k.....'):
-        drums(s, KICK, at(bar), bars, kicks, kk)
-        drums(s, RIM, at(bar), bars, '........s.......', rk)
-        drums(s, SHAKE, at(bar), bars, 'h.H.h.H.h.H.h.H.', hk)
+    def beat(bar, bars, kicks='k.........k.....', soft=False):
+        drums(s, KICK, at(bar), bars, kicks, soft_kk if soft else kk)
+        drums(s, RIM, at(bar), bars, '........s.......', soft_rk if soft else rk)
+        drums(s, SHAKE, at(bar), bars, 'h.H.h.H.h.H.h.H.', soft_hk if soft else hk)
+
+    def layer(bar, chords, vol, shimmer_vol=None):
+        pads(s, PADS, at(bar), chords, pad, vol=vol, center=center, release=False)
+        pads(s, SHIMMER, at(bar), chords, shimmer, vol=shimmer_vol, center=pitch('G5'), release=False)
 
     # Intro: pads alone, then the bells and the sub.
-    pads(s, PADS, at(0), part_a, pad, vol=30, center=center, release=False)
-    pads(s, SHIMMER, at(0), part_a, shimmer, center=pitch('G5'), release=False)
-    drums(s, SHAKE, at(2), 2, 'h...h...h...h...', hk)
-    bells(4, part_a[4:], vol=22)
-    bassline(s, BASS, at(4), part_a[4:], bass, low_bass, 'R' + '.' * 15)
+    layer(0, cliche, 14, 12)
+    drums(s, SHAKE, at(2), 2, 'h...h...h...h...', soft_hk)
+    bells(0, cliche, vol=10, figure=(0, None, None, None, 2, None, None, None))
+    layer(4, cliche, 18, 16)
+    bells(4, cliche, vol=18)
+    bassline(s, BASS, at(4), cliche, bass, low_bass, 'R' + '.' * 15, vol=26)
 
-    # A: the beat and the flute.
-    beat(8, 8)
-    pads(s, PADS, at(8), part_a, pad, vol=26, center=center, release=False)
-    pads(s, SHIMMER, at(8), part_a, shimmer, center=pitch('G5'), release=False)
-    bassline(s, BASS, at(8), part_a, bass, low_bass, 'R...........f...')
+    # A: the beat and the flute over the falling bass.
+    beat(8, 8, soft=True)
+    layer(8, part_a, 20, 16)
+    bassline(s, BASS, at(8), part_a, bass, low_bass, 'R...........f...', vol=38)
     bells(8, part_a, vol=16, figure=(0, None, 2, None, None, None, 4, None, 3, None, None, None, 1, None, None, None))
-    melody(s, LEAD, at(8), tune_a, lead, echo=lead_echo)
+    melody(s, LEAD, at(8), tune_a, lead, vol=30, echo=lead_echo)
 
-    # B: higher, over the subdominant.
-    beat(16, 8, kicks='k.........k..k..')
-    pads(s, PADS, at(16), part_b, pad, vol=26, center=center, release=False)
-    pads(s, SHIMMER, at(16), part_b, shimmer, center=pitch('G5'), release=False)
+    # B: round the circle of fifths, fuller.
+    beat(16, 7, kicks='k.........k..k..')
+    drums(s, KICK, at(23), 1, 'k.........k.k.kk', kk)
+    layer(16, part_b, 28)
     bassline(s, BASS, at(16), part_b, bass, low_bass, 'R.......R...f...')
-    bells(16, part_b, vol=18)
-    melody(s, LEAD, at(16), tune_b, lead, echo=lead_echo)
+    bells(16, part_b, vol=22)
+    melody(s, LEAD, at(16), tune_b, lead, vol=40, echo=lead_echo)
 
-    # Break: no beat; the bells carry it.
-    pads(s, PADS, at(24), part_a[:4], pad, vol=30, center=center, release=False)
-    pads(s, SHIMMER, at(24), part_a[:4], shimmer, center=pitch('G5'), release=False)
-    bassline(s, BASS, at(24), part_a[:4], bass, low_bass, 'R' + '.' * 15)
-    bells(24, part_a[:4], vol=24, figure=(0, 1, 2, 4, 3, 2, 1, None))
-    drums(s, SHAKE, at(26), 2, 'h...h...h...h.hh', hk)
+    # Break: no beat; the bells carry the falling line.
+    layer(24, cliche, 14, 12)
+    bassline(s, BASS, at(24), cliche, bass, low_bass, 'R' + '.' * 15, vol=14)
+    bells(24, cliche, vol=16, figure=(0, 1, 2, 4, 3, 2, 1, None))
+    drums(s, SHAKE, at(26), 2, 'h...h...h...h.hh', soft_hk)
+    for i in range(0, BAR, 2):
+        s.put(at(27) + i, RIM, note=60, ins=rim_, vol=4 + i)
 
-    # A again, the flute an octave up at first.
+    # A again, the flute an octave up: the height of it.
     beat(28, 8, kicks='k.........k.k...')
-    pads(s, PADS, at(28), part_a, pad, vol=26, center=center, release=False)
-    pads(s, SHIMMER, at(28), part_a, shimmer, center=pitch('G5'), release=False)
-    bassline(s, BASS, at(28), part_a, bass, low_bass, 'R...........f...')
-    bells(28, part_a, vol=16)
-    melody(s, LEAD, at(28), tune_a_high, lead, vol=30, echo=lead_echo)
-    melody(s, LEAD, at(32), tune_a_low, lead, echo=lead_echo)
+    layer(28, part_a, 28)
+    bassline(s, BASS, at(28), part_a, bass, low_bass, 'R.......R...f...')
+    bells(28, part_a, vol=20)
+    melody(s, LEAD, at(28), tune_a_high, lead, vol=40, echo=lead_echo)
 
     # Outro: a cadence home, fading.
-    outro = progression('Ab Bb Cm:2')
-    pads(s, PADS, at(36), outro, pad, vol=30, center=center)
-    pads(s, SHIMMER, at(36), outro, shimmer, center=pitch('G5'))
-    bassline(s, BASS, at(36), outro, bass, low_bass, 'R' + '.' * 15)
-    bells(36, outro[:2], vol=18, figure=(0, 1, 2, 4, 3, 2, 1, None))
+    outro = progression('Abmaj7 G7 Cm:2')
+    layer(36, outro, 18, 14)
+    bassline(s, BASS, at(36), outro, bass, low_bass, 'R' + '.' * 15, vol=26)
+    bells(36, outro[:2], vol=14, figure=(0, 1, 2, 4, 3, 2, 1, None))
+    melody(s, LEAD, at(36), 'Eb5/16 | D5/16 | C5/16 | ~/12 r/4 |', lead, vol=22, echo=lead_echo)
     s.end(at(40))
     s.effect(0, BELL, 16, 0x40)
     for r in range(at(38), at(40), 3):
         s.effect(r, BELL, 17, 0x01)
+    place(s, {KICK: 128, RIM: 108, SHAKE: 188, BASS: 128, LEAD: 104, BELL: 176, PADS[0]: 40, PADS[1]: 136,
+              PADS[2]: 216, SHIMMER[0]: 76})
     return s, instruments
 
 
