@@ -44,9 +44,11 @@ Byte PipeAttr(Byte current, int v) {
 }
 
 // Lays S over Row from column X the way WritePipeAt draws it: same codes,
-// same count of cells, same filling.
-void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, Byte X, Byte Attr,
-                const ShortString& S) {
+// same count of cells, same filling. Cols[i - 1] gets the column character i
+// of S lands on, 0 for the characters of a code and those not drawn.
+void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 256>& Cols, Byte X,
+                Byte Attr, const ShortString& S) {
+  Cols.fill(0);
   LongInt pad = VisibleLength(S);
   int col = OnScreenCol(X);
   auto put = [&](char ch) {
@@ -61,6 +63,7 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, Byte X, Byte Attr,
       i += 2;
       Attr = PipeAttr(Attr, v);
     } else {
+      if (col <= kConsoleCols) Cols[i - 1] = static_cast<Byte>(col);
       put(S[i]);
       --pad;
     }
@@ -141,9 +144,14 @@ void ttextviewer::DrawPass(const TViewerSearch& Search) {
     const std::string& line = Lines[static_cast<size_t>(TopLine + i)];
     ShortString s;
     if (take > 0 && from < line.size()) s = ShortString(std::string_view(line).substr(from, take));
+    const LongInt taken = s.Length();
     s = PadRight(s, PipePadWidth(s, WinW), ' ');
     WritePipeAt(WinX, Wrap(WinY + i), attr, s);
-    if (i == 0) LayPipeRow(topRow_, WinX, attr, s);
+    if (i == 0) {
+      LayPipeRow(topRow_, topCols_, WinX, attr, s);
+      topFrom_ = static_cast<LongInt>(from);
+      topTaken_ = taken;
+    }
   }
   if (ScrollBar) {
     DrawScrollBar();
@@ -254,10 +262,14 @@ void ttextviewer::SearchFrom(LongInt First, TViewerSearch& Search) {
 
 void ttextviewer::HighlightMatch(const TViewerSearch& Search) {
   const LongInt len = static_cast<LongInt>(Search.FindText.size());
+  // Each character of the match goes where the top row drew it; one scrolled
+  // out, cut off or inside a pipe code has no cell and is not marked.
   for (LongInt k = 0; k < len; ++k) {
-    const Byte c = Wrap(WinX + Search.MatchPos - 1 - LeftCol + k);
-    // Off the screen there is no cell: a blank, as the console reads it there.
-    const TCharInfo cell = (c >= 1 && c <= kConsoleCols) ? topRow_[c] : TCharInfo{0, ' '};
+    const LongInt at = Search.MatchPos - 1 + k - topFrom_;
+    if (at < 0 || at >= topTaken_) continue;
+    const Byte c = topCols_[static_cast<size_t>(at)];
+    if (c == 0) continue;
+    const TCharInfo cell = topRow_[c];
     WriteAt(c, WinY, Wrap(cell.Attr - BackColor * 16 + 64), ShortString(cell.Ch));
   }
 }

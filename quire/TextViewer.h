@@ -90,6 +90,12 @@ class ttextviewer {
   // the scroll bar over what the shadow screen held. The text rows bypass the
   // shadow screen, so the highlight takes its cells from here.
   std::array<TCharInfo, kConsoleCols + 1> topRow_{};
+  // Where the top row's characters landed: topCols_[i] is the column of
+  // character topFrom_ + i + 1 of its line, 0 when it has no cell; the row
+  // took topTaken_ characters of the line.
+  std::array<Byte, 256> topCols_{};
+  LongInt topFrom_ = 0;
+  LongInt topTaken_ = 0;
 };
 
 // Creates a viewer in the program's colours over the window of W columns and

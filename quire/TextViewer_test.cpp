@@ -342,14 +342,50 @@ TEST_F(ViewerTest, MatchShowsTheTextsOwnCharactersOnRed) {
   EXPECT_NE(GetAttrAt(12, 3), 7 + 64);
 }
 
-TEST_F(ViewerTest, MatchKeepsItsPipeColour) {
-  Open("x|14yellow text\n", 1, 3, 40, 1);
-  // Raw position 5, so the highlight sits three columns right of "yellow"
-  // as drawn: it takes the cells that are really there.
-  Run(Dialog(6, "yellow") + kEsc);
-  EXPECT_EQ(TestConsole::Text(5, 3, 6), "low te");
-  EXPECT_EQ(GetAttrAt(5, 3), 14 + 64);
+// The highlight lies on the match as drawn, whatever pipe codes stand before
+// it on its line and wherever the line is scrolled.
+struct MarkCase {
+  const char* Name;
+  std::string Text;
+  Byte X;
+  std::string Keys;
+  int Col;      // the first column the match shows in
+  Byte Attr;    // the match's attribute as drawn, before the highlight
+  std::string Shown;
+};
+
+class MarkTest : public ViewerTest, public testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkTest, LandsOnTheMatchAsDrawn) {
+  const MarkCase& c = GetParam();
+  Open(c.Text, c.X, 3, 40, 1);
+  Run(c.Keys + kEsc);
+  const int len = static_cast<int>(c.Shown.size());
+  EXPECT_EQ(TestConsole::Text(c.Col, 3, len), c.Shown);
+  for (int x = c.Col; x < c.Col + len; ++x) EXPECT_EQ(GetAttrAt(Byte(x), 3), c.Attr + 64) << x;
+  for (int x = c.X; x < c.X + 39; ++x) {  // the text columns, short of the scroll bar
+    if (x < c.Col || x >= c.Col + len) {
+      EXPECT_LT(GetAttrAt(Byte(x), 3), 64) << x;
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, MarkTest,
+    testing::Values(
+        MarkCase{"Plain", "the Kestrel flies\n", 1, Dialog(6, "kestrel"), 5, 7, "Kestrel"},
+        MarkCase{"AfterOnePipeCode", "x|14yellow text\n", 1, Dialog(6, "yellow"), 2, 14, "yellow"},
+        MarkCase{"AfterThreePipeCodes", "|01a|02b|03c match\n", 4, Dialog(6, "match"), 4 + 4, 3,
+                 "match"},
+        // End with short lines leaves LeftCol negative; the rows show as with 0.
+        MarkCase{"LeftColNegative", "the Kestrel flies\n", 1,
+                 std::string(kEnd) + Dialog(6, "kestrel"), 5, 7, "Kestrel"},
+        // Beyond the window: the match is scrolled to the first column, its
+        // line's earlier codes scrolled out with it.
+        MarkCase{"FarMatchAfterCodes",
+                 "|12" + std::string(50, '.') + "|10" + std::string(10, '.') + "kestrel\n", 1,
+                 Dialog(6, "kestrel"), 1, 7, "kestrel"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ViewerTest, HighlightRedrawnEachPassAndClearedByNavigation) {
   Open(kSearchText, 1, 3, 40, 4);
