@@ -371,10 +371,12 @@ ShortString UnixToDateText(int32_t Secs) {
 
 // ---- Numbers ----
 
-ShortString ZeroPad2(int32_t N) { return ZeroPadWidth(N, 2); }
+ShortString ZeroPad2(int32_t N) { return Copy(ZeroPadWidth(N, 2), 1, 2); }
 
+// A number wider than Width keeps its digits: only the ten-character limit cuts.
 ShortString ZeroPadWidth(int32_t N, int32_t Width) {
-  ShortString r = Copy(AlignRight(IntToText(N), ' ', Width), 1, 10);
+  const ShortString digits = IntToText(N);
+  ShortString r = Copy(digits.Length() >= Width ? digits : AlignRight(digits, ' ', Width), 1, 10);
   if (r.Length() > 0 && r[1] == ' ') r[1] = '0';
   return r;
 }

@@ -85,8 +85,9 @@ ShortString DurationText(int32_t Secs);    // "1d 1h 1m 1s"
 ShortString UnixToText(int32_t Secs);      // "HH:MM DD-MM-YYYY"
 ShortString UnixToDateText(int32_t Secs);  // "DD-MM-YYYY"
 
-// N right-aligned in 2 (or Width, at most 10 kept) columns with spaces; a
-// space in the first column becomes "0".
+// N right-aligned in 2 (or Width) columns with spaces; a space in the first
+// column becomes "0". ZeroPad2 keeps 2 characters, ZeroPadWidth 10: a wider
+// number is not cut to Width.
 ShortString ZeroPad2(int32_t N);
 ShortString ZeroPadWidth(int32_t N, int32_t Width);
 int32_t NumValue(const ShortString& S);

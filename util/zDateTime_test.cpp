@@ -412,7 +412,9 @@ TEST(DateTimeText, ZeroPaddingAndNumbers) {
   EXPECT_EQ(ZeroPad2(123).Str(), "12");
   EXPECT_EQ(ZeroPadWidth(5, 2).Str(), "05");
   EXPECT_EQ(ZeroPadWidth(5, 4).Str(), "0  5");  // only the first column
-  EXPECT_EQ(ZeroPadWidth(12345, 4).Str(), "1234");
+  EXPECT_EQ(ZeroPadWidth(123, 2).Str(), "123");  // the width does not cut the number
+  EXPECT_EQ(ZeroPadWidth(12345, 4).Str(), "12345");
+  EXPECT_EQ(ZeroPadWidth(-2147483647 - 1, 4).Str(), "-214748364");  // only the ten-character limit
   EXPECT_EQ(ZeroPadWidth(5, 20).Str(), "0         ");  // ten characters kept
   EXPECT_EQ(ZeroPadWidth(2024, 4).Str(), "2024");
   EXPECT_EQ(NumValue("$1F"), 31);
