@@ -176,7 +176,6 @@ EInOutError EInOutError::FromErrno(int err) {
     case ENOENT:
       return EInOutError(2, "File not found");
     case ENAMETOOLONG:
-    case ENOTDIR:
       return EInOutError(3, "Path not found");
     case EMFILE:
     case ENFILE:

@@ -231,8 +231,9 @@ TEST(RunTime, ASignalGivesTheTerminalBackAsItWas) {
 }
 
 TEST(RunTime, IoErrorsCarryTheClassicResultNumbers) {
-  const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5},
-                                       {EEXIST, 5}, {EBADF, 6},   {ENOSPC, 101}, {EINVAL, 218}};
+  const std::pair<int, int> cases[] = {{ENOENT, 2},       {ENAMETOOLONG, 3}, {EMFILE, 4},
+                                       {EACCES, 5},       {EEXIST, 5},       {EBADF, 6},
+                                       {ENOSPC, 101},     {EINVAL, 218},     {ENOTDIR, ENOTDIR}};
   for (auto [err, code] : cases) EXPECT_EQ(EInOutError::FromErrno(err).Code, code) << err;
   EXPECT_STREQ(EInOutError::FromErrno(EACCES).what(), "Access denied");
   EXPECT_STREQ(EInOutError::FromErrno(EACCES).ClassName(), "EInOutError");

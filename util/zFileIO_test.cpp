@@ -200,6 +200,18 @@ TEST_F(FileIO, ResetMissingOrRecordSizeZeroFailsAtOnce) {
   });
 }
 
+TEST_F(FileIO, APathThroughAPlainFileIsTheSystemsOwnCode) {
+  WriteFile(P("file"), "x");
+  TRecordFile f;
+  AssignFile(f, P("file/sub"));
+  EXPECT_FALSE(RetryReset(f, 1, 0));
+  EXPECT_EQ(LastIoResult, ENOTDIR);  // not "the name is too long"
+  AssignFile(f, P("file/sub"));
+  EXPECT_FALSE(RetryRewrite(f, 1, 2));
+  EXPECT_EQ(LastIoResult, ENOTDIR);
+  EXPECT_EQ(g_pauses, 0);
+}
+
 TEST_F(FileIO, RetryRewriteInADirectoryWithoutWritePermission) {
   // The one test that waits the real pauses (about two seconds).
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
