@@ -491,7 +491,9 @@ bool SaveFileReplacing(const std::string& Path, const std::function<std::string(
     }
   }
   mode_t mode = 0;
+  bool exists = false;
   if (stat(target.c_str(), &st) == 0) {
+    exists = true;
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     // A device or pipe would be replaced by a plain file, not written to.
     if (!S_ISREG(st.st_mode)) {
@@ -509,17 +511,33 @@ bool SaveFileReplacing(const std::string& Path, const std::function<std::string(
   }
 
   const std::string bytes = MakeBytes();
+  const auto writeAll = [&bytes](int fd) {
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) err = n < 0 ? errno : ENOSPC;
+      else done += static_cast<size_t>(n);
+    }
+    return err;
+  };
   // Written beside it and moved over it whole: a failure leaves the old file.
   std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return fail(errno);
-  int err = 0;
-  for (size_t done = 0; done < bytes.size() && err == 0;) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(n);
+  if (fd < 0) {
+    if (!exists) return fail(errno);
+    // No room for a file beside it (a directory the process may not write,
+    // say): the file itself is written. It is cut to the new length only
+    // after the bytes are in, so a failure to open it leaves it whole.
+    const int in = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (in < 0) return fail(errno);
+    int err = writeAll(in);
+    if (err == 0 && ftruncate(in, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (err == 0 && fsync(in) != 0) err = errno;
+    if (close(in) != 0 && err == 0) err = errno;
+    return err == 0 ? true : fail(err);
   }
+  int err = writeAll(fd);
   if (err == 0 && fchmod(fd, mode) != 0) err = errno;
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;

@@ -124,7 +124,9 @@ bool RenameOver(const ShortString& OldName, const ShortString& NewName);
 // directory, a device or pipe, or a file the process may not write, before
 // MakeBytes is called. The bytes go to a temporary file beside it that is
 // moved over it only when complete, so on failure the old file stays and
-// nothing is left behind. An existing file keeps its permissions; through a
+// nothing is left behind. When no file can be made beside an existing one,
+// that file is written in place: a failure before the write starts leaves
+// it as it was. An existing file keeps its permissions; through a
 // link the file it points at is replaced. False, with the reason in Error,
 // when not saved; what MakeBytes raises passes through, with nothing created.
 // Names may be longer than 255.

@@ -609,6 +609,43 @@ TEST_F(FileIO, SaveFileReplacingRefusesAFileTheProcessMayNotWrite) {
   EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
 }
 
+TEST_F(FileIO, SaveFileReplacingWritesInPlaceWhenNothingCanGoBesideIt) {
+  WriteFile(P("open"), "something longer");
+  ASSERT_EQ(chmod(P("open").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);  // the file may be written, its directory not
+  const std::string name = P("open");
+  const std::string fresh = P("fresh");
+  EXPECT_EQ(RunUnprivileged([&] {
+              std::string error;
+              if (!SaveFileReplacing(name, [] { return std::string("new"); }, error)) return 1;
+              // A new name there still cannot be made, and says why.
+              const bool made = SaveFileReplacing(fresh, [] { return std::string("new"); }, error);
+              return !made && error == "Permission denied" ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(name), "new");
+  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
+}
+
+TEST_F(FileIO, SaveFileReplacingThatCannotOpenAnythingLeavesTheOldFile) {
+  WriteFile(P("good"), "good");
+  const std::string name = P("good");
+  // No descriptor left: neither the file beside it nor the file itself opens.
+  EXPECT_EQ(RunInChild([&] {
+              const int lowest = dup(0);
+              if (lowest < 0) return 2;
+              close(lowest);
+              const rlimit none{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+              if (setrlimit(RLIMIT_NOFILE, &none) != 0) return 2;
+              std::string error;
+              const bool ok = SaveFileReplacing(name, [] { return std::string("new"); }, error);
+              return !ok && error == "Too many open files" ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(name), "good");
+  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
+}
+
 TEST_F(FileIO, SaveFileReplacingThatFailsHalfwayLeavesTheOldFile) {
   WriteFile(P("good"), "good");
   const std::string name = P("good");
