@@ -627,40 +627,43 @@ TEST_F(FileIO, SaveFileReplacingWritesInPlaceWhenNothingCanGoBesideIt) {
   EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
 }
 
-TEST_F(FileIO, SaveFileReplacingThatCannotOpenAnythingLeavesTheOldFile) {
-  WriteFile(P("good"), "good");
-  const std::string name = P("good");
-  // No descriptor left: neither the file beside it nor the file itself opens.
-  EXPECT_EQ(RunInChild([&] {
-              const int lowest = dup(0);
-              if (lowest < 0) return 2;
-              close(lowest);
-              const rlimit none{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
-              if (setrlimit(RLIMIT_NOFILE, &none) != 0) return 2;
-              std::string error;
-              const bool ok = SaveFileReplacing(name, [] { return std::string("new"); }, error);
-              return !ok && error == "Too many open files" ? 0 : 1;
-            }),
-            0);
-  EXPECT_EQ(ReadFile(name), "good");
-  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
-}
-
-TEST_F(FileIO, SaveFileReplacingThatFailsHalfwayLeavesTheOldFile) {
-  WriteFile(P("good"), "good");
-  const std::string name = P("good");
-  // A file-size limit makes the write fail partway, as a full disk would.
-  EXPECT_EQ(RunInChild([&] {
-              signal(SIGXFSZ, SIG_IGN);
-              const rlimit tight{1 << 16, 1 << 16};
-              if (setrlimit(RLIMIT_FSIZE, &tight) != 0) return 2;
-              std::string error;
-              const bool ok = SaveFileReplacing(name, [] { return std::string(1 << 20, 'x'); }, error);
-              return !ok && error == "File too large" ? 0 : 1;
-            }),
-            0);
-  EXPECT_EQ(ReadFile(name), "good");
-  EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
+TEST_F(FileIO, SaveFileReplacingThatFailsLeavesTheOldFile) {
+  const struct {
+    const char* why;
+    int resource;
+    std::function<rlim_t()> limit;  // run in the child
+    size_t size;
+    const char* error;
+  } rows[] = {
+      // A file-size limit makes the write fail partway, as a full disk would.
+      {"halfway", RLIMIT_FSIZE, [] { return rlim_t{1 << 16}; }, 1 << 20, "File too large"},
+      // No descriptor left: neither the file beside it nor the file itself opens.
+      {"nothing opens", RLIMIT_NOFILE,
+       [] {
+         const int lowest = dup(0);
+         close(lowest);
+         return static_cast<rlim_t>(lowest);
+       },
+       3, "Too many open files"},
+  };
+  ForEachRow(rows, [&](const auto& r) {
+    SCOPED_TRACE(r.why);
+    WriteFile(P("good"), "good");
+    const std::string name = P("good");
+    EXPECT_EQ(RunInChild([&] {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlim_t n = r.limit();
+                const rlimit tight{n, n};
+                if (setrlimit(r.resource, &tight) != 0) return 2;
+                std::string error;
+                const size_t size = r.size;
+                const bool ok = SaveFileReplacing(name, [size] { return std::string(size, 'x'); }, error);
+                return !ok && error == r.error ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ReadFile(name), "good");
+    EXPECT_EQ(CountFiles(PathSlash(dir_)), 1);
+  });
 }
 
 // ---------------------------------------------------------------------------
