@@ -115,7 +115,9 @@ void ProgramBody(int argc, char** argv) {
   ProgramArgv = argv;
   ClearScreen();
   SelectPcCharset();
-  BaseDir = AddSlash(DirectoryPart(OwnPath())).Str();
+  // Kept whole: a short string would cut a long directory and lose its "/".
+  BaseDir = DirectoryPart(OwnPath());
+  if (BaseDir.empty()) BaseDir = "/";
   EditExitKeys = ShortString("\r");  // Enter ends an edit
   EditExtExitKeys = ShortString();
   EditChanged = false;

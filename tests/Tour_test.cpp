@@ -123,13 +123,17 @@ constexpr auto PairName = [](const auto& info) {
 // land there and nowhere else.
 class Magazine {
  public:
-  explicit Magazine(bool ascii = false) : ascii_(ascii) {
+  // Install: the directory under a fresh temporary one that the program is
+  // copied to; empty for that temporary directory itself.
+  explicit Magazine(bool ascii = false, const std::string& install = "") : ascii_(ascii) {
     char pattern[] = "/tmp/quire-tour-XXXXXX";
     if (!mkdtemp(pattern)) {
       ADD_FAILURE() << "no temporary directory";
       return;
     }
-    base = std::string(pattern) + "/";
+    root = std::string(pattern) + "/";
+    base = install.empty() ? root : root + install + "/";
+    fs::create_directories(base);
     fs::copy_file(QUIRE_BINARY, base + "quire");
     RunOptions options;
     options.Args = {"--silent"};
@@ -138,7 +142,7 @@ class Magazine {
   }
   ~Magazine() {
     std::error_code ec;
-    fs::remove_all(base, ec);
+    fs::remove_all(root, ec);
   }
   Magazine(const Magazine&) = delete;
   Magazine& operator=(const Magazine&) = delete;
@@ -233,8 +237,18 @@ class Magazine {
     ExpectNothingLeft(saved);
   }
 
+  // Every file under the temporary directory, by its path from there.
+  std::vector<std::string> AllFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (!e.is_directory()) names.push_back(fs::relative(e.path(), root).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   VtHarness h;
-  std::string base;
+  std::string root;  // the temporary directory
+  std::string base;  // the program's own directory in it
   bool started = false;
 
  private:
@@ -397,7 +411,12 @@ struct Extraction {
   const char* Dialog;  // typed into the dialog, its answer included
   std::vector<std::string> Saved;
   const char* Message;  // under the picture when the save fails, or null
+  std::string Install = "";  // where the program lies (see Magazine)
 };
+
+// A directory of 290 characters from its temporary directory on: more than a
+// short string holds.
+const std::string kDeepInstall = std::string(96, 'd') + "/" + std::string(96, 'e') + "/" + std::string(70, 'f');
 
 // Entry 9 is picture 10, offered as ansi_art10.ans. Pre-existing files in
 // the program's directory: old.ans (longer than the picture) and the
@@ -410,6 +429,7 @@ const Extraction kExtractions[] = {
     {"OverAnExistingLongerFile", "e", "\x19old.ans\r\r", {"old.ans"}, nullptr},
     {"MissingDirectory", "e", "\x19no/such/art.ans\r\r", {}, "cannot save no/such/art.ans: No such file or directory"},
     {"ADirectory", "e", "\x19keep\r\r", {}, "cannot save keep: Is a directory"},
+    {"FromADeepInstallDirectory", "e", "\r\r", {"ansi_art10.ans"}, nullptr, kDeepInstall},
 };
 
 void PrintTo(const Extraction& x, std::ostream* os) { *os << x.Name; }
@@ -418,7 +438,7 @@ class GalleryExtraction : public testing::TestWithParam<Extraction> {};
 
 TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
   const Extraction& x = GetParam();
-  Magazine m;
+  Magazine m(false, x.Install);
   ASSERT_TRUE(m.started);
   const std::string picture = ReadFile(kResources / "screens" / "art10.ans");
   ASSERT_GT(picture.size(), 1000u);
@@ -445,6 +465,12 @@ TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
   std::sort(want.begin(), want.end());
   EXPECT_EQ(m.BaseEntries(), want);
   EXPECT_TRUE(fs::is_empty(m.base + "keep"));
+  // Nothing was written anywhere else.
+  std::vector<std::string> files;
+  for (const std::string& name : want)
+    if (name != "keep") files.push_back(fs::relative(m.base + name, m.root).string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(m.AllFiles(), files);
   if (std::find(x.Saved.begin(), x.Saved.end(), "old.ans") == x.Saved.end()) {
     EXPECT_EQ(ReadFile(m.base + "old.ans"), picture + picture);
   }
