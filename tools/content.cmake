@@ -1,3 +1,6 @@
+if(NOT BUILD_TESTING)
+  return()
+endif()
 # The magazine's screens played through the program's own screen player:
 # they fit the screen, leave the menu bars' areas blank, carry the article
 # header's markers, and the ASCII alternates are plain ASCII. The texts read in
