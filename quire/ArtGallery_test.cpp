@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "quire/quire.h"
+#include "quire/ProgramState.h"
 
 namespace {
 

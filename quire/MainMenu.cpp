@@ -8,6 +8,7 @@
 #include "quire/ArtGallery.h"
 #include "quire/LightBar.h"
 #include "quire/Music.h"
+#include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/ScreenWipes.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "quire/ProgramState.h"
 #include "quire/TestConsole.h"
-#include "quire/quire.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "console/zConsole.h"
 #include "quire/LightBar.h"
 #include "quire/MainMenu.h"
+#include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
-#include "quire/quire.h"
 
 namespace MusicLib {
 MODPLAY_InitProc MODPLAY_Init = nullptr;

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "quire/ProgramState.h"
 #include "quire/TestConsole.h"
-#include "quire/quire.h"
 
 namespace {
 

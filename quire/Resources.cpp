@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "console/zConsole.h"
+#include "quire/ProgramState.h"
 #include "quire/ScreenPlayer.h"
-#include "quire/quire.h"
 #include "resources/ResourceTable.h"
 #include "util/RunTime.h"
 

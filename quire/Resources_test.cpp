@@ -11,10 +11,10 @@
 #include <string>
 
 #include "console/zConsole.h"
+#include "quire/ProgramState.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/TestChild.h"
 #include "quire/TestConsole.h"
-#include "quire/quire.h"
 #include "util/RunTime.h"
 
 namespace {

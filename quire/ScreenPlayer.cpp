@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "console/zConsole.h"
-#include "quire/quire.h"
+#include "quire/ProgramState.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
 #include "util/zStrings.h"

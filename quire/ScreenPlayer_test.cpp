@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/ProgramState.h"
 #include "quire/TestConsole.h"
-#include "quire/quire.h"
 
 namespace {
 

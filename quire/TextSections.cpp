@@ -6,11 +6,11 @@
 #include "quire/FieldMarkers.h"
 #include "quire/LightBar.h"
 #include "quire/MainMenu.h"
+#include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/ScreenWipes.h"
 #include "quire/TextViewer.h"
-#include "quire/quire.h"
 
 const TArticleEntry ArticleEntries[6] = {
     {"d a   n e w s", "news", "news from the scene", "hobby", "info/gossip"},

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <string>
 
 #include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
@@ -11,25 +10,11 @@
 #include "quire/InputDialog.h"
 #include "quire/MainMenu.h"
 #include "quire/Music.h"
+#include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
 #include "util/zStrings.h"
-
-std::string BaseDir;
-std::string ScreenSuffix;
-std::string MenuScreenFile;
-int32_t DisplaySpeed = 30;
-bool Silent = false;
-bool MusicPlaying = false;
-bool MusicUnavailable = false;
-bool TracksMenuOpen = false;
-std::string ModuleFile;
-std::string MusicLibFile;
-void* MusicLibHandle = nullptr;
-std::string WorkDir;
-int ProgramArgc = 0;
-char** ProgramArgv = nullptr;
 
 namespace {
 
@@ -52,17 +37,6 @@ void DeleteIfPresent(const std::string& path) {
 }
 
 }  // namespace
-
-std::string WorkFile(const std::string& name) { return WorkDir + name; }
-
-void CreateWorkDir() {
-  if (!WorkDir.empty()) return;  // one per run
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp && *tmp) ? tmp : "/tmp";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string pattern = (base == "/" ? "" : base) + "/quire-XXXXXX";
-  WorkDir = CreateDirRemovedOnExit(pattern) + "/";
-}
 
 void ScanSwitches(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

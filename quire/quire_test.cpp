@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/ProgramState.h"
 #include "quire/TestChild.h"
 #include "quire/TestConsole.h"
 #include "util/RunTime.h"

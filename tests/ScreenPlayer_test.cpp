@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/TestConsole.h"
-#include "quire/quire.h"
 #include "tests/VtHarness.h"
 
 namespace vt {
