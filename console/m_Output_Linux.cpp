@@ -1,5 +1,6 @@
 #include "console/m_Output_Linux.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +20,18 @@ constexpr char kAnsiDigit[] = "04261537";
 
 // Sends everything or drops the rest: a terminal that is gone (EIO, EPIPE) or
 // any other failure just loses the bytes. Interrupted and short writes go on
-// with what is left, so a signal cannot tear a sequence apart.
+// with what is left, so a signal cannot tear a sequence apart. Another process
+// on the same terminal may have made it non-blocking: a full terminal is then
+// waited for, not taken as gone.
 void WriteAll(const char* p, size_t n) {
   while (n > 0) {
     const ssize_t done = ::write(STDOUT_FILENO, p, n);
     if (done < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;
     }
     if (done == 0) return;
@@ -238,6 +245,12 @@ PipePair PairAfter(const ShortString& s, int i) {
   return p;
 }
 
+// One character shown against the limit: below zero there is none, so the
+// count stops there rather than run past the lowest LongInt.
+void CountShown(LongInt& Pad) {
+  if (Pad >= 0) --Pad;
+}
+
 }  // namespace
 
 void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const ShortString& S) {
@@ -255,11 +268,11 @@ void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const Short
         ChangeAttr(PipeAttr(TextAttr, p.value));
       } else {
         AppendByte(*this, '|');
-        --Pad;
+        CountShown(Pad);
       }
     } else {
       AppendByte(*this, S[i]);
-      --Pad;
+      CountShown(Pad);
     }
     if (Pad == 0) break;
     ++i;

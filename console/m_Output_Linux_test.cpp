@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/m_Output.h"
@@ -381,6 +385,7 @@ TEST_F(OutputTest, PutPipeAtLimitsAndPadsWithoutTouchingTheModel) {
       {7, 4, "abc", "abc"},  // one left over sends no space
       {7, 0, "abc", "abc"},  // below zero: no limit
       {7, -1, "abc", "abc"},
+      {7, INT32_MIN, "abc", "abc"},  // the lowest Pad is no limit too, and no padding
       {7, 0, "|07abc", ""},
       {7, 1, "|24x", "^[0;5mx^[0m"},
       {0x1F, 3, "abc", "^[1;44mabc^[0m"},
@@ -425,6 +430,44 @@ TEST_F(OutputTest, OutputThatIsGoneDropsTheBytes) {
   EXPECT_EQ(out_->OutBufLen, 0);
   EXPECT_EQ(out_->CursorX, 5);
   EXPECT_EQ(Row(1).substr(0, 4), "lost");
+}
+
+// Another process on the same terminal may have made it non-blocking: a
+// full terminal then refuses writes for a moment, and the writer waits
+// instead of losing the rest.
+TEST_F(OutputTest, NonBlockingOutputToASlowReaderLosesNothing) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_GT(::fcntl(p[1], F_SETPIPE_SZ, 4096), 0);
+  ASSERT_EQ(::fcntl(p[1], F_SETFL, ::fcntl(p[1], F_GETFL) | O_NONBLOCK), 0);
+  std::string got;
+  std::atomic<bool> written{false};
+  std::thread reader([&] {
+    // Not a byte read before the pipe is nearly full (no room for another
+    // write) or everything was written, then small reads to the end.
+    int queued = 0;
+    while (!written && ::ioctl(p[0], FIONREAD, &queued) == 0 && queued <= 4096 - 256)
+      std::this_thread::yield();
+    char buf[100];
+    ssize_t n;
+    while ((n = ::read(p[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  });
+  std::string sent;
+  Capture::RunOn(p[1], [&] {
+    for (int i = 0; i < 80; ++i) {
+      const std::string line = std::to_string(i) + ":" + std::string(246, static_cast<char>('a' + i % 26)) + "\r\n";
+      const ShortString s(line.substr(0, 250));
+      for (int k = 1; k <= s.Length(); ++k) sent += s[k];
+      out_->PutString(s);
+    }
+  });
+  written = true;
+  ::close(p[1]);
+  reader.join();
+  ::close(p[0]);
+  EXPECT_EQ(sent.size(), 20000u);
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "bytes lost or out of order";
 }
 
 // Screen images.
