@@ -23,7 +23,6 @@ namespace {
 constexpr int kInBufSize = 256;
 constexpr int kKeyQueueSize = 20;
 
-
 // Waits until descriptor 0 is readable; Ms < 0 waits without limit.
 bool WaitReadable(int32_t Ms) {
   fd_set set;
@@ -37,7 +36,11 @@ bool WaitReadable(int32_t Ms) {
   return select(1, &set, nullptr, nullptr, Ms >= 0 ? &tv : nullptr) > 0;
 }
 
+void WaitReadableUpTo(uint16_t Ms) { WaitReadable(Ms); }
+
 }  // namespace
+
+EscapeWaitProc EscapeWait = WaitReadableUpTo;
 
 void SleepMs(uint16_t Ms) {
   timeval tv{};
@@ -124,9 +127,14 @@ char TInputLinux::GetKey() {
 
 // A sequence is taken as complete when no further byte follows within the
 // pause; a sequence cut short queues nothing, so the caller sees #0 alone.
+// Bytes already there are taken at once: a pasted or auto-repeated burst
+// costs no pause, a lone ESC the whole one.
 void TInputLinux::DecodeEscape() {
   int state = 1;
-  SleepMs(EscapePauseMs);
+  auto pause = [this] {
+    if (!InputWaiting()) EscapeWait(EscapePauseMs);
+  };
+  pause();
   while (state != 0 && InputWaiting()) {
     char c = ReadByte();
     int old = state;
@@ -231,16 +239,19 @@ void TInputLinux::DecodeEscape() {
       default:  // 255: the byte is dropped
         break;
     }
-    if (state != 0) SleepMs(EscapePauseMs);
+    if (state != 0) pause();
   }
   if (state == 1) QueueKey(27);
 }
 
 // At end of input the reader ends the program, but should the reaction
-// return, a #0 read from an empty queue and ring stops the loop.
+// return, a GetKey that took neither a queued key nor a byte stops the loop.
+// A #0 that was typed, or that starts an extended key, is taken like any key.
 void TInputLinux::FlushKeys() {
   while (KeyWaiting()) {
-    bool nothingHeld = KeyReadPos == KeyWritePos && InBufCount == 0;
-    if (GetKey() == '\0' && nothingHeld) break;
+    const bool nothingHeld = KeyReadPos == KeyWritePos && InBufCount == 0;
+    const int32_t readPos = InBufReadPos;
+    GetKey();
+    if (nothingHeld && InBufReadPos == readPos) break;
   }
 }

@@ -23,6 +23,12 @@ extern InputEndedProc OnInputEnded;
 // tests lengthen it so a loaded machine cannot split a sequence they send whole.
 extern uint16_t EscapePauseMs;
 
+// The decoder's wait for the next byte of a sequence, made only when none is
+// waiting yet: it ends when a byte arrives or after Ms milliseconds. Tests put
+// in a counter so they can count the waits instead of timing them.
+using EscapeWaitProc = void (*)(uint16_t Ms);
+extern EscapeWaitProc EscapeWait;
+
 class TInputLinux {
  public:
   char InBuf[256] = {};       // ring of raw input bytes

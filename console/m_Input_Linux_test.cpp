@@ -352,6 +352,74 @@ TEST_F(KeyboardTest, WaitingAndWaits) {
   EXPECT_FALSE(in_.KeyWaiting());
 }
 
+// Everything typed ahead goes, whatever key the burst starts with.
+TEST_F(KeyboardTest, FlushKeysDropsEverythingTypedAhead) {
+  const std::string bursts[] = {
+      Esc("[A") + "xyz",                  // an extended key first: its scan code too
+      std::string(1, '\0') + "abc",       // a typed #0 first: the rest of the ring too
+      "q" + Esc("OP") + Esc("[B"),
+      Esc("[2~") + std::string(200, 'k'),
+  };
+  for (const std::string& burst : bursts) {
+    Feed(burst);
+    in_.FlushKeys();
+    EXPECT_FALSE(in_.KeyWaiting()) << "left over after flushing " << burst.size() << " bytes";
+    EXPECT_EQ(in_.InBufCount, 0);
+    Feed("n");
+    EXPECT_EQ(in_.GetKey(), 'n');
+  }
+}
+
+// The decoder waits for the rest of a sequence only while none of it is there.
+int gEscapeWaits = 0;
+void CountEscapeWait(uint16_t Ms) {
+  ++gEscapeWaits;
+  SleepMs(Ms);
+}
+
+class EscapeWaitTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    gEscapeWaits = 0;
+    saved_ = EscapeWait;
+    EscapeWait = CountEscapeWait;
+  }
+  void TearDown() override {
+    EscapeWait = saved_;
+    KeyboardTest::TearDown();
+  }
+  EscapeWaitProc saved_ = nullptr;
+};
+
+TEST_F(EscapeWaitTest, BufferedSequencesCostNoWait) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<int> keys;
+    int waits;
+  };
+  std::string downs;
+  for (int i = 0; i < 60; ++i) downs += Esc("[B");
+  std::vector<int> downKeys;
+  for (int i = 0; i < 60; ++i) downKeys.insert(downKeys.end(), {0, 80});
+  const Case cases[] = {
+      {"60 Down keys in one burst", downs, downKeys, 0},
+      {"F6 then Alt+x", Esc("[17~") + Esc("x"), {0, 64, 0, 45}, 0},
+      {"ESC ESC", Esc("\x1b"), {ESC, ESC}, 0},
+      {"lone ESC waits once", Esc(""), {ESC}, 1},
+      {"ESC [ cut short waits once, after the [", Esc("["), {0}, 1},
+      {"a key, then a lone ESC", Esc("[A") + Esc(""), {0, 72, ESC}, 1},
+  };
+  for (const Case& c : cases) {
+    gEscapeWaits = 0;
+    Feed(c.bytes);
+    EXPECT_EQ(Keys(c.keys.size()), c.keys) << c.what;
+    EXPECT_EQ(gEscapeWaits, c.waits) << c.what;
+    EXPECT_FALSE(in_.KeyWaiting()) << c.what;
+  }
+}
+
 TEST(KeyQueue, HoldsNineteenKeys) {
   TInput in;
   for (int i = 1; i <= 20; ++i) in.QueueKey(static_cast<char>(i));
