@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/zConsole.h"
+#include "quire/HotKeys.h"
 #include "quire/InputDialog.h"
 #include "quire/LightBar.h"
-#include "quire/MainMenu.h"
 #include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"

@@ -6,16 +6,13 @@
 
 #include "console/zConsole.h"
 #include "quire/ArtGallery.h"
+#include "quire/HotKeys.h"
 #include "quire/LightBar.h"
-#include "quire/Music.h"
 #include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/ScreenWipes.h"
 #include "quire/TextSections.h"
-#include "quire/quire.h"
-#include "util/RunTime.h"
-#include "util/zStrings.h"
 
 const char* const MainMenuEntries[6] = {"e d i t o r i a l", "a r t i c l e s", "a n s i   a r t",
                                         "t u t o r s     ",  "a b o u t",       "e x i t"};
@@ -79,33 +76,4 @@ void MainMenu() {
   }
   bar.reset();
   unlink(screen.c_str());
-}
-
-void GlobalHotKey(char Key, LongInt /*Index*/) {
-  switch (UpperStr(ShortString(Key))[1]) {
-    case 'X':
-      ExitProgram();
-      Halt(0);
-    case 'T':
-    case 'M':
-      if (!TracksMenuOpen) TracksMenu();
-      break;
-    case 'P':
-      ToggleMusic();
-      break;
-    case 'H':
-      if (!TracksMenuOpen) ShowHelp();
-      break;
-    case 'A':
-      ScreenSuffix = ScreenSuffix.empty() ? "_asc" : "";
-      break;
-    case '-':
-      DisplaySpeed = DisplaySpeed - 20 < 0 ? 0 : DisplaySpeed - 20;
-      break;
-    case '+':
-      DisplaySpeed += 20;
-      break;
-    default:
-      break;
-  }
 }

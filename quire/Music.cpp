@@ -5,7 +5,6 @@
 #include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
 #include "quire/LightBar.h"
-#include "quire/MainMenu.h"
 #include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
@@ -174,7 +173,7 @@ void ToggleMusic() {
   LoadAndPlay(ModuleFile);
 }
 
-void TracksMenu() {
+void TracksMenu(TBarKeyProc OnKey) {
   TracksMenuOpen = true;
   for (int line = 1; line <= 10; ++line) {
     MoveCursor(1, static_cast<Byte>(line));
@@ -190,7 +189,7 @@ void TracksMenu() {
     bar.AnimUpperAttr = 78;
     bar.ScrollTrackAttr = 0;
     bar.ScrollThumbAttr = 8;
-    bar.OnKey = GlobalHotKey;
+    bar.OnKey = OnKey;
     static const char* const kTracks[5] = {"music1", "music2", "music3", "music4", "music5"};
     LongInt start = 0;
     for (bool closed = false; !closed;) {

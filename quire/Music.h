@@ -5,6 +5,7 @@
 #include <string>
 
 #include "modplay/modplay.h"
+#include "quire/LightBar.h"
 
 // The library's entries under their own names, looked up once it is loaded;
 // null before. The program is not linked against the library: it is loaded
@@ -50,6 +51,7 @@ extern const std::string TracksHeader[10];
 // The six entries: five tracks and "[ c l o s e ]".
 extern const char* const TracksMenuEntries[6];
 
-// The hot keys T and M: the tracks header and its bar until "[ c l o s e ]"
-// is chosen, then the current menu screen again at once.
-void TracksMenu();
+// The hot keys T and M: the tracks header and its bar, which carries OnKey
+// (the global hot keys), until "[ c l o s e ]" is chosen, then the current
+// menu screen again at once.
+void TracksMenu(TBarKeyProc OnKey);

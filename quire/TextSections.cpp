@@ -4,8 +4,8 @@
 
 #include "console/zConsole.h"
 #include "quire/FieldMarkers.h"
+#include "quire/HotKeys.h"
 #include "quire/LightBar.h"
-#include "quire/MainMenu.h"
 #include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"

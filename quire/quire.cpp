@@ -6,7 +6,7 @@
 
 #include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
-#include "quire/FieldMarkers.h"
+#include "quire/ExitProgram.h"
 #include "quire/InputDialog.h"
 #include "quire/MainMenu.h"
 #include "quire/Music.h"
@@ -30,10 +30,6 @@ std::string OwnPath() {
 std::string DirectoryPart(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-void DeleteIfPresent(const std::string& path) {
-  if (!path.empty()) unlink(path.c_str());  // a missing file or a failed deletion is no matter
 }
 
 }  // namespace
@@ -64,24 +60,6 @@ void ShowUsage() {
   WriteLine("  copper kettle bbs - copperkettle.example:2323");
   NewLine();
   Halt(0);
-}
-
-void ExitProgram() {
-  SetForeground(7);
-  ClearScreen();
-  ShowResource("exit" + ScreenSuffix);
-  SleepMs(1000);
-  SetForeground(7);
-  ClearScreen();
-  if (MusicPlaying) ReleaseMusicLibrary();  // switched off with P: left loaded
-  try {
-    ClearMarkers();
-  } catch (...) {
-  }  // a failure here must not stop the exit
-  DeleteIfPresent(MusicLibFile);
-  for (const char* name : {"music.mod", "articles.ans", "tutors.ans", "menu1.ans"}) {
-    DeleteIfPresent(WorkFile(name));
-  }
 }
 
 void ProgramBody(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// The program unit: the start-up body, the switches, the usage text and the
-// exit procedure. Its global state is in ProgramState.h.
+// The program unit: the start-up body, the switches and the usage text. Its
+// global state is in ProgramState.h, its exit procedure in ExitProgram.h.
 #pragma once
 
 // The program body: runs once the console layer has the terminal. Ends the
@@ -11,7 +11,3 @@ void ScanSwitches(int argc, char** argv);
 
 // Writes the usage text and ends the program with exit code 0.
 [[noreturn]] void ShowUsage();
-
-// The exit procedure every way out of the magazine passes through; returns to
-// its caller, which ends the program.
-void ExitProgram();

@@ -1,6 +1,6 @@
 // The global hot keys that change the reader's settings, and the keys that
 // stay quiet where they must (the menus themselves: tests/MainMenu_test).
-#include "quire/MainMenu.h"
+#include "quire/HotKeys.h"
 
 #include <gtest/gtest.h>
 
