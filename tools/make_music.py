@@ -1184,6 +1184,7 @@ def block_shadows():
     layer(4, cliche, 18, 16)
     bells(4, cliche, vol=18)
     bassline(s, BASS, at(4), cliche, bass, low_bass, 'R' + '.' * 15, vol=26)
+    drums(s, RIM, at(7), 1, '..........s..ss.', soft_rk)
 
     # A: the beat and the flute over the falling bass.
     beat(8, 8, soft=True)
@@ -1415,7 +1416,7 @@ def dial_tone():
     s.put(at(54), CHORDS, note=60, ins=dial, vol=22)
     s.end(at(56))
     mod_tempo(s, 128)
-    mod_panning(s, (0x68, 0x98, 0xD0, 0x30))
+    mod_panning(s, (0x70, 0x88, 0xC4, 0x30))
     return s, instruments
 
 
@@ -1504,7 +1505,7 @@ def last_caller():
     melody(s, LEAD, at(36), 'D6/16 | ~/8 r/8 | F#5/8 G#5/8 | A5/12 r/4 |', lead, vol=22, vibrato=vib)
     s.end(at(40))
     mod_tempo(s, 92)
-    mod_panning(s, (0x70, 0x90, 0xC0, 0x40))
+    mod_panning(s, (0x74, 0x88, 0xB8, 0x40))
     return s, instruments
 
 

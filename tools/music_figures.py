@@ -8,6 +8,7 @@ settings the program gives the decoder (stereo separation 150 %, default
 volume ramping and interpolation). Printed per module:
   length   seconds played before the song loops
   width    RMS of the side signal (L-R)/2 over that of the mid (L+R)/2
+  lean     RMS of the left channel over that of the right, dB
   p10 p90  10th and 90th percentile of the loudness of 2-second windows (dB RMS)
   spread   p90 - p10
   peak     the highest sample (dBFS); clipped: samples at full scale
@@ -93,6 +94,7 @@ def measure(pcm):
     ll, rr, lr = energy(left, left), energy(right, right), energy(left, right)
     mid, side = ll + rr + 2 * lr, ll + rr - 2 * lr
     width = math.sqrt(side / mid) if mid else 0.0
+    lean = db(ll / rr) if rr else 0.0
     win = 2 * RATE
     levels = sorted(db(window_power(left, right, i, win) / (full * full))
                     for i in range(0, frames - win + 1, win))
@@ -107,7 +109,7 @@ def measure(pcm):
             quiet = max(quiet, run)
         else:
             run = 0
-    return dict(length=frames / RATE, width=width, p10=p10, p90=p90, peak=20.0 * math.log10(max(peak, 1) / full),
+    return dict(length=frames / RATE, width=width, lean=lean, p10=p10, p90=p90, peak=20.0 * math.log10(max(peak, 1) / full),
                 clipped=clipped, quiet=quiet * step / RATE, left=left, right=right)
 
 
@@ -142,8 +144,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     paths = args or sorted(glob.glob(os.path.join(here, '..', 'resources', 'music', 'music*')))
     lib = decoder()
-    print('%-11s %6s %6s %7s %7s %6s %7s %7s %6s %6s' % ('module', 'length', 'width', 'p10', 'p90', 'spread', 'peak',
-                                                       'clipped', 'quiet', 'seam'))
+    print('%-11s %6s %6s %5s %7s %7s %6s %7s %7s %6s %6s' % ('module', 'length', 'width', 'lean', 'p10', 'p90',
+                                                            'spread', 'peak', 'clipped', 'quiet', 'seam'))
     bad = False
     for path in paths:
         with open(path, 'rb') as f:
@@ -153,8 +155,8 @@ def main():
         if wav_dir:
             write_wav(os.path.join(wav_dir, os.path.basename(path) + '.wav'), pcm)
         jump = seam(lib, data, len(pcm) // 4)
-        print('%-11s %6.1f %6.2f %7.1f %7.1f %6.1f %7.2f %7d %6.2f %6.1f'
-              % (os.path.basename(path), m['length'], m['width'], m['p10'], m['p90'], m['p90'] - m['p10'],
+        print('%-11s %6.1f %6.2f %5.1f %7.1f %7.1f %6.1f %7.2f %7d %6.2f %6.1f'
+              % (os.path.basename(path), m['length'], m['width'], m['lean'], m['p10'], m['p90'], m['p90'] - m['p10'],
                  m['peak'], m['clipped'], m['quiet'], jump))
         bad = bad or m['clipped'] > 0
     sys.exit(1 if bad else 0)
