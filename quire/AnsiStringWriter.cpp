@@ -1,6 +1,5 @@
 #include "quire/AnsiStringWriter.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,7 +147,8 @@ class TextReader {
 
 void WriteAnsiFile(const std::string& FileName) {
   if (!PlainFileExists(FileName)) return;
-  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe passes the test above but would wait for a writer for ever.
+  const int fd = OpenPlainFileForReading(FileName);
   if (fd < 0) return;
   TextReader in(fd);
   Writer out;

@@ -11,6 +11,7 @@
 
 #include "console/zConsole.h"
 #include "quire/ConsoleFixture_test.h"
+#include "quire/NamedPipe_test.h"
 #include "util/RunTime.h"
 
 namespace {
@@ -122,6 +123,14 @@ TEST_F(AnsiStringWriterTest, MissingFileOrDirectoryWritesNothing) {
   EXPECT_EQ(Out([&] { WriteAnsiFile(dir_ + "/none.ans"); }), "");
   EXPECT_EQ(Out([&] { WriteAnsiFile(dir_); }), "");
   EXPECT_EQ(Out([&] { WriteAnsiFile(""); }), "");
+}
+
+// A named pipe is there and no directory, but waiting for its writer would
+// hang the program: it is no file to write.
+TEST_F(AnsiStringWriterTest, NamedPipeWritesNothing) {
+  TNamedPipe pipe(dir_ + "/pipe.ans", "drawn");
+  ASSERT_TRUE(pipe.Made());
+  EXPECT_EQ(Out([&] { WriteAnsiFile(dir_ + "/pipe.ans"); }), "");
 }
 
 struct StringCase {

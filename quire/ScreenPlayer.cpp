@@ -1,7 +1,5 @@
 #include "quire/ScreenPlayer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include "quire/ProgramState.h"
 #include "util/RunTime.h"
 #include "util/ShortString.h"
+#include "util/zFileIO.h"
 #include "util/zStrings.h"
 
 const Byte SgrFgColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -343,16 +342,9 @@ void TScreenPlay::Colour() {
 }  // namespace
 
 void PlayScreen(const std::string& FileName, LongInt Speed) {
-  int fd;
-  do {
-    fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  struct stat st {};
-  if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-    // A directory opens, but it is no screen file.
-    close(fd);
-    fd = -1;
-  }
+  // A directory, a device or a named pipe is no screen file: a pipe would
+  // wait for a writer for ever.
+  const int fd = OpenPlainFileForReading(FileName);
   if (fd < 0) {
     WriteLine("File " + ShortString(FileName) + " not found.");
     return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/zConsole.h"
+#include "quire/NamedPipe_test.h"
 #include "quire/ProgramState.h"
 #include "quire/TestConsole.h"
 
@@ -280,6 +281,17 @@ TEST_F(PlayerTest, EscStopsAfterTheByteInHand) {
   EXPECT_EQ(Play("|07abc"), "\x1b[0m");  // the code is carried out, nothing after it
   console.Keys("\x1b");
   EXPECT_EQ(Play("|abc"), "|");  // the two bytes given back are not shown
+}
+
+TEST_F(PlayerTest, ANamedPipeOrADeviceIsNotFound) {
+  const std::string fifo = console.Dir() + "pipe.ans";
+  TNamedPipe pipe(fifo, "drawn");
+  ASSERT_TRUE(pipe.Made());
+  for (const std::string& name : {fifo, std::string("/dev/null")}) {
+    console.Mark();
+    PlayScreen(name, 30);
+    EXPECT_EQ(console.Sent(), "File " + name + " not found.\r\n");
+  }
 }
 
 TEST_F(PlayerTest, AMissingFileWritesItsLineAndReturns) {

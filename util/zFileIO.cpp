@@ -589,6 +589,21 @@ bool PlainFileExists(const ShortString& Name) {
   return FileAttrOf(Name, attr) == 0 && (attr & faDirectory) == 0;
 }
 
+int OpenPlainFileForReading(const std::string& Name) {
+  int fd;
+  do {
+    fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool DirExists(const ShortString& Path) {
   if (Path.Empty()) return false;
   ShortString p = Path;

@@ -137,6 +137,10 @@ void DeleteFilesExcept(const ShortString& Dir, const ShortString& Keep);  // Dir
 bool ChangeDir(const ShortString& Path);
 bool EraseFile(const ShortString& Name);
 bool PlainFileExists(const ShortString& Name);  // anything there that is not a directory
+// A regular file opened for reading (close-on-exec, blocking reads); -1 when
+// Name cannot be opened or is a directory, a device or a named pipe, which is
+// found without waiting for a pipe's writer. Names may be longer than 255.
+int OpenPlainFileForReading(const std::string& Name);
 bool DirExists(const ShortString& Path);
 ShortString RealCaseName(const ShortString& Name);
 int64_t SizeOfFile(const ShortString& Name);  // 0 when nothing matches

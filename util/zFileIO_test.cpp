@@ -230,6 +230,21 @@ TEST_F(FileIO, RetryRewriteInADirectoryWithoutWritePermission) {
   EXPECT_FALSE(PlainFileExists(name));
 }
 
+// Only a regular file opens; a named pipe is refused at once, not waited on.
+TEST_F(FileIO, OpenPlainFileForReadingTakesRegularFilesOnly) {
+  WriteFile(P("plain"), "abc");
+  const int fd = OpenPlainFileForReading(P("plain"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads must block as usual";
+  EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  char buf[4] = {};
+  EXPECT_EQ(read(fd, buf, sizeof buf), 3);
+  close(fd);
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0600), 0);
+  for (const std::string& name : {P("fifo"), dir_, std::string("/dev/null"), P("missing")})
+    EXPECT_EQ(OpenPlainFileForReading(name), -1) << name;
+}
+
 TEST_F(FileIO, RecordReadsAndWrites) {
   TRecordFile f;
   AssignFile(f, P("rec"));
