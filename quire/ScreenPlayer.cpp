@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
+#include <string_view>
 
 #include "console/zConsole.h"
 #include "quire/ProgramState.h"
@@ -26,8 +28,14 @@ namespace {
 constexpr int kBlockSize = 4096;
 constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
+constexpr char kBel = 7;
+// The pace keys stop at the ends of a LongInt ("/" can reach them).
+constexpr LongInt kMaxSpeed = std::numeric_limits<LongInt>::max();
+constexpr LongInt kMinSpeed = std::numeric_limits<LongInt>::min();
 
-enum TSeqState { esText, esEscape, esSequence };
+// esString: inside an operating-system command (ESC "]"), which a terminal
+// takes whole up to BEL or ESC "\" and never shows.
+enum TSeqState { esText, esEscape, esSequence, esString };
 
 // One byte taken from the file, with its position in its block (1..4096);
 // 0 for the Ctrl-Z that stands for the end of the file.
@@ -57,7 +65,6 @@ class TScreenPlay {
   void FeedChar(char B);
   ShortString PipeCodeToAnsi(int Code) const;
   void SequenceByte(char B);
-  LongInt TakeParam();
   void EndSequence();
   void Colour();
 
@@ -73,7 +80,10 @@ class TScreenPlay {
   int HeldCount = 0;
 
   TSeqState SeqState = esText;
-  std::string SeqParams;
+  TSeqParams SeqParams;
+  // The sequence carries a private marker ("<", "=" or ">"): its final letter
+  // means something else than the standard one, so it does nothing.
+  bool SeqPrivate = false;
   int PrevByte = -1;  // none yet
   Byte SavedCol = 1;
   Byte SavedRow = 1;
@@ -120,10 +130,10 @@ void TScreenPlay::ActOnKey(char Key) {
       Speed = 20;
       break;
     case '+':
-      Speed += 3;
+      Speed = Speed > kMaxSpeed - 3 ? kMaxSpeed : Speed + 3;
       break;
     case '-':
-      Speed -= 3;
+      Speed = Speed < kMinSpeed + 3 ? kMinSpeed : Speed - 3;
       break;
     case '/':
       Speed = (ProgramArgc > 2 && ProgramArgv && ProgramArgv[2]) ? TextToInt(ShortString(ProgramArgv[2])) : 0;
@@ -175,7 +185,7 @@ void TScreenPlay::FeedString(const ShortString& S) {
   for (int i = 1; i <= S.Length(); ++i) FeedChar(S[i]);
 }
 
-// One character through the three states; only FeedByte's become PrevByte.
+// One character through the emulator's states; only FeedByte's become PrevByte.
 void TScreenPlay::FeedChar(char B) {
   switch (SeqState) {
     case esText:
@@ -208,7 +218,10 @@ void TScreenPlay::FeedChar(char B) {
     case esEscape:
       if (B == '[') {
         SeqState = esSequence;
-        SeqParams.clear();
+        SeqParams.Clear();
+        SeqPrivate = false;
+      } else if (B == ']') {
+        SeqState = esString;
       } else {
         SeqState = esText;
       }
@@ -216,37 +229,38 @@ void TScreenPlay::FeedChar(char B) {
     case esSequence:
       SequenceByte(B);
       break;
+    case esString:
+      // ESC "\" ends it through esEscape, which drops the "\".
+      if (B == kBel) SeqState = esText;
+      if (B == kEsc) SeqState = esEscape;
+      break;
   }
 }
 
 void TScreenPlay::EndSequence() {
   SeqState = esText;
-  SeqParams.clear();
-}
-
-LongInt TScreenPlay::TakeParam() {
-  const size_t sep = SeqParams.find_first_of(";?");
-  std::string param;
-  if (sep == std::string::npos) {
-    param.swap(SeqParams);
-  } else {
-    param = SeqParams.substr(0, sep);
-    SeqParams.erase(0, sep + 1);
-  }
-  // Digits only, so an empty parameter and one too long for 32 bits read 0.
-  return TextToInt(ShortString(param));
+  SeqParams.Clear();
+  SeqPrivate = false;
 }
 
 void TScreenPlay::SequenceByte(char B) {
   if ((B >= '0' && B <= '9') || B == ';' || B == '?') {
-    SeqParams += B;
+    SeqParams.Add(B);
+    return;
+  }
+  if (B == '<' || B == '=' || B == '>') {
+    SeqPrivate = true;
+    return;
+  }
+  if (SeqPrivate) {
+    EndSequence();
     return;
   }
   const int x = GetCursorX();
   const int y = GetCursorY();
   // The first parameter with 0 read as 1; Full or modulo 256.
   auto count = [this](bool full) {
-    LongInt n = TakeParam();
+    LongInt n = SeqParams.Take();
     if (!full) n %= 256;
     return n == 0 ? 1 : n;
   };
@@ -314,12 +328,12 @@ void TScreenPlay::SequenceByte(char B) {
 }
 
 void TScreenPlay::Colour() {
-  if (SeqParams.empty()) {
+  if (SeqParams.Empty()) {
     ConsoleOut->ChangeAttr(7);
     return;
   }
-  while (!SeqParams.empty()) {
-    const LongInt p = TakeParam() % 256;
+  while (!SeqParams.Empty()) {
+    const LongInt p = SeqParams.Take() % 256;
     const Byte a = ConsoleOut->TextAttr;
     if (p == 0) {
       ConsoleOut->ChangeAttr(7);
@@ -340,6 +354,16 @@ void TScreenPlay::Colour() {
 }
 
 }  // namespace
+
+LongInt TSeqParams::Take() {
+  if (Empty()) return 0;
+  const size_t sep = Text.find_first_of(";?", Pos);
+  const size_t end = sep == std::string::npos ? Text.size() : sep;
+  // Digits only, so an empty parameter and one too long for 32 bits read 0.
+  const LongInt v = TextToInt(ShortString(std::string_view(Text).substr(Pos, end - Pos)));
+  Pos = sep == std::string::npos ? Text.size() : sep + 1;
+  return v;
+}
 
 void PlayScreen(const std::string& FileName, LongInt Speed) {
   // A directory, a device or a named pipe is no screen file: a pipe would

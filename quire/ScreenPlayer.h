@@ -20,6 +20,26 @@ extern const char* const PipeCodeSequence[24];
 using PlayerPauseProc = void (*)(Word Ms);
 extern PlayerPauseProc PlayerPause;
 
+// The parameter characters of one escape sequence (digits, ";" and "?"),
+// taken one parameter at a time from the front. Taking moves Pos over the
+// text, which stays as collected, so a sequence with any number of
+// parameters is read in one pass.
+struct TSeqParams {
+  std::string Text;  // as collected
+  size_t Pos = 0;    // where the next parameter starts
+
+  void Clear() {
+    Text.clear();
+    Pos = 0;
+  }
+  void Add(char C) { Text += C; }
+  bool Empty() const { return Pos >= Text.size(); }
+  // The text up to the next ";" or "?" (which goes with it) as a decimal
+  // number; an empty parameter, one too long for 32 bits and one asked for
+  // when none is left read 0.
+  LongInt Take();
+};
+
 // Plays FileName: a pause of 6 ms after every Speed-th byte of each 4096-byte
 // block (0 or less: no pauses). Keys during play: Esc stops, "*" speed 20,
 // "+" and "-" by 3, "/" the program's second argument. A file that cannot be

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/zConsole.h"
@@ -86,6 +87,12 @@ const std::vector<EmuCase> kEmuCases = {
     {"UnknownFinal", "\x1b[5h\x1b[2a", "", {{1, 1, ' ', 7}}, 7, 1, 1},
     {"ColonEndsTheSequence", "\x1b[5:3m", "3m", {{1, 1, '3', 7}}, 7, 3, 1},
     {"SpaceEndsTheSequence", "\x1b[2 q", "q", {{1, 1, 'q', 7}}, 7, 2, 1},
+    // Sequences a terminal ignores are taken whole and draw nothing.
+    {"PrivateMarkers", "\x1b[=7h\x1b[>0c\x1b[<5m\x1b[>4;1m\x1b[?7hx", "x", {{1, 1, 'x', 7}, {2, 1, ' ', 7}}, 7, 2, 1},
+    {"PrivateMarkerAfterParameters", "\x1b[1=5mx", "x", {{1, 1, 'x', 7}}, 7, 2, 1},
+    {"OscEndedByBel", "\x1b]0;a title\x07x", "x", {{1, 1, 'x', 7}, {2, 1, ' ', 7}}, 7, 2, 1},
+    {"OscEndedByEscBackslash", "\x1b]2;a title\x1b\\x", "x", {{1, 1, 'x', 7}, {2, 1, ' ', 7}}, 7, 2, 1},
+    {"OscCutByASequence", "\x1b]0;t\x1b[31mx", "\x1b[31mx", {{1, 1, 'x', 4}}, 4, 2, 1},
     // Control bytes.
     {"ShiftBytesShowX", std::string("\x0e\x0f\0", 3), "XX", {{1, 1, 'X', 7}, {2, 1, 'X', 7}}, 7, 3, 1},
     {"Tab", "\t", "\x1b[1;9H", {}, 7, 9, 1},
@@ -281,6 +288,57 @@ TEST_F(PlayerTest, EscStopsAfterTheByteInHand) {
   EXPECT_EQ(Play("|07abc"), "\x1b[0m");  // the code is carried out, nothing after it
   console.Keys("\x1b");
   EXPECT_EQ(Play("|abc"), "|");  // the two bytes given back are not shown
+}
+
+// Many parameters are read in one pass: taking one moves a position over the
+// text and leaves the text as it was, so each character is read once.
+TEST(SeqParams, TakingReadsEachCharacterOnce) {
+  TSeqParams p;
+  const std::string text = "1;22?333;;4";
+  for (char c : text) p.Add(c);
+  const std::pair<LongInt, size_t> want[] = {{1, 2}, {22, 5}, {333, 9}, {0, 10}, {4, 11}};
+  for (auto [value, pos] : want) {
+    ASSERT_FALSE(p.Empty());
+    EXPECT_EQ(p.Take(), value);
+    EXPECT_EQ(p.Pos, pos);
+    EXPECT_EQ(p.Text, text);
+  }
+  EXPECT_TRUE(p.Empty());
+  EXPECT_EQ(p.Take(), 0);
+  const size_t n = 200000;
+  p.Clear();
+  for (size_t i = 0; i < n; ++i) p.Add(';');
+  for (size_t i = 1; i <= n; ++i) {
+    EXPECT_EQ(p.Take(), 0);
+    ASSERT_EQ(p.Pos, i);
+    ASSERT_EQ(p.Text.size(), n) << "the text was moved";
+  }
+  EXPECT_TRUE(p.Empty());
+}
+
+TEST_F(PlayerTest, AColourSequenceWithManyParameters) {
+  std::string seq = "\x1b[";
+  for (int i = 0; i < 50000; ++i) seq += "2;8;";  // parameters that change nothing
+  EXPECT_EQ(Play(seq + "44;5;33mx"), "\x1b[0;44m\x1b[0;5;44m\x1b[33mx");
+  EXPECT_EQ(ConsoleOut->TextAttr, 0x96);
+}
+
+// "/" can set the pace to either end of a LongInt; "+" and "-" stop there.
+TEST_F(PlayerTest, PaceKeysStopAtTheEndsOfTheRange) {
+  for (const char* arg : {"2147483647", "-2147483648"}) {
+    std::vector<std::string> args = {"quire", "--silent", arg};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ProgramArgc = 3;
+    ProgramArgv = argv.data();
+    console.Keys("/+++---///---+++");
+    Play(std::string(40, '.'), 30);
+    EXPECT_EQ(g_pauses, 0) << arg;
+    EXPECT_FALSE(KeyPressed());
+    ProgramArgc = 0;
+    ProgramArgv = nullptr;
+  }
 }
 
 TEST_F(PlayerTest, ANamedPipeOrADeviceIsNotFound) {
