@@ -303,23 +303,29 @@ def art5():
     s.add(shade_ramp([(DGREY, BLACK), (GREY, BLACK), (WHITE, GREY)]), near, dither=False)
     s.add(shade_ramp([(GREY, BLACK), (WHITE, GREY)]), moon, dither=False)
     c = s.render(Canvas(80, NIGHT_ROWS))
+
+    def on_sky(x, y, ch, col):
+        # over the sky's darker shades the glyph keeps a blue ground
+        under, a = c.get(x, y)
+        c.put(x, y, ch, attr(col, BLUE if under in (SH2, SH3, FULL) and a & 7 == BLUE else 0))
+
     # stars, placed by hand: brighter and denser higher up
     for x, y, ch, col in [(7, 2, BULLET, WHITE), (23, 4, DOT, GREY), (38, 2, DOT, DGREY),
                           (44, 6, ord("+"), WHITE), (66, 3, DOT, GREY), (75, 7, BULLET, GREY),
-                          (12, 9, DOT, DGREY), (30, 10, BULLET, GREY), (58, 11, DOT, GREY),
-                          (70, 13, DOT, DGREY), (4, 14, DOT, GREY), (35, 15, DOT, DGREY),
+                          (12, 9, DOT, GREY), (30, 10, BULLET, GREY), (58, 11, DOT, GREY),
+                          (70, 13, DOT, GREY), (4, 14, DOT, GREY), (35, 15, DOT, GREY),
                           (20, 7, DOT, DGREY),
-                          (52, 1, DOT, GREY), (62, 8, DOT, DGREY), (9, 12, BULLET, DGREY)]:
-        under, a = c.get(x, y)
-        c.put(x, y, ch, attr(col, BLUE if under in (SH2, SH3, FULL) and a & 7 == BLUE else 0))
+                          (52, 1, DOT, GREY), (62, 8, DOT, GREY), (9, 12, BULLET, GREY)]:
+        on_sky(x, y, ch, col)
     # the mast on the tall tower, its light at the top
-    c.vline(54, 6, 15, V1, attr(GREY))
+    for y in range(6, 16):
+        on_sky(54, y, V1, GREY)
     c.put(54, 5, FULL, attr(LRED))
     c.put(53, 5, SH1, attr(RED))
     c.put(55, 5, SH1, attr(RED))
     for y in (9, 12):
-        c.put(53, y, H1, attr(DGREY))
-        c.put(55, y, H1, attr(DGREY))
+        on_sky(53, y, H1, DGREY)
+        on_sky(55, y, H1, DGREY)
     # windows, from each tower's pattern
     colours = {"y": YELLOW, "b": BROWN, "c": LCYAN}
     for x1, x2, top, rows, _ in TOWERS:
@@ -333,6 +339,15 @@ def art5():
                     c.put(x, y, SQUARE, attr(colours[ch]))
             y += 2
             k += 1
+    # on the roofs: a water tank, aerials with their lights
+    c.hline(4, 6, 25, LOWER, attr(DGREY))
+    c.hline(4, 6, 26, FULL, attr(DGREY))
+    c.put(3, 26, RIGHTH, attr(GREY))
+    for x, y1, y2, light in ((31, 17, 19, LRED), (36, 18, 19, None), (66, 22, 23, RED)):
+        for y in range(y1, y2 + 1):
+            on_sky(x, y, V1, DGREY)
+        if light is not None:
+            on_sky(x, y1 - 1, BULLET, light)
     # the sign on the tall tower
     for i, ch in enumerate("bbs"):
         y = 20 + 2 * i
@@ -457,12 +472,13 @@ def art8():
         return 0.5 + 0.5 * (-0.88 - u) / 0.12
 
     def handle(x, y):
-        hx, hy = cx + hw - 1.5, 13.5
-        d_out = ((x - hx) / 6.5) ** 2 + ((y - hy) / 4.6) ** 2
-        d_in = ((x - hx) / 3.4) ** 2 + ((y - hy) / 2.5) ** 2
+        hx, hy = cx + hw - 2.0, 13.0
+        d_out = ((x - hx) / 8.0) ** 2 + ((y - hy) / 5.0) ** 2
+        d_in = ((x - hx) / 5.2) ** 2 + ((y - hy) / 3.2) ** 2
         if x < hx or d_out > 1 or d_in < 1:
             return None
-        return 0.1 + 0.35 * max(0.0, -(y - hy) / 4.6)
+        t = math.atan2((y - hy) / 5.0, (x - hx) / 8.0)  # round the ring, from its top
+        return 0.2 + 0.5 * max(0.0, -math.sin(t)) ** 2 + 0.15 * max(0.0, math.cos(t))
 
     def table(x, y):
         if y < 18.5 or y > 22.5:
