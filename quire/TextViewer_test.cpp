@@ -3,7 +3,6 @@
 // as the terminal sends them. Every key list ends by leaving the viewer.
 #include "quire/TextViewer.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,13 +61,10 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// A directory that cannot be read throws, so that it never passes for an empty one.
 std::vector<std::string> DirEntries(const std::string& dir) {
   std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(d);
-  }
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,6 +1,5 @@
 // Standard input that ends while the program waits for a key: the program
 // must end by itself, cleanly, instead of spinning on a reader with nothing to read.
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,21 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/VtHarness.h"
+
 extern char** environ;
 
 namespace {
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 // Runs quire with the given file as standard input and output; the exit status, or -1 on a hang.
 int RunWithInput(const char* input, const std::string& tmpDir) {
@@ -70,6 +59,6 @@ TEST(EndOfInput, EmptyInputEndsTheProgramCleanly) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string tmpDir = pattern;
   EXPECT_EQ(RunWithInput("/dev/null", tmpDir), 0);
-  EXPECT_TRUE(Entries(tmpDir).empty()) << "the run left its working files behind";
+  EXPECT_EQ(vt::DirEntries(tmpDir), std::vector<std::string>{}) << "the run left its working files behind";
   rmdir(tmpDir.c_str());
 }

@@ -501,13 +501,19 @@ size_t VtHarness::CountInRawOutput(std::string_view bytes) const {
   return count;
 }
 
-std::vector<std::string> VtHarness::TmpDirEntries() const {
+std::vector<std::string> DirEntries(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(tmpDir_, ec))
-    names.push_back(e.path().filename().string());
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  if (ec) {
+    ADD_FAILURE() << "cannot list " << dir << ": " << ec.message();
+    return {"(unreadable: " + ec.message() + ")"};
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+std::vector<std::string> VtHarness::TmpDirEntries() const { return DirEntries(tmpDir_); }
 
 }  // namespace vt

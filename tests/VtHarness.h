@@ -71,6 +71,10 @@ struct RunOptions {
 bool SameTermios(const termios& a, const termios& b);
 std::string TermiosDiff(const termios& before, const termios& after);
 
+// The names in Dir, sorted. A directory that cannot be read fails the test and
+// lists as one "(unreadable ...)" entry, so a check for an empty one fails too.
+std::vector<std::string> DirEntries(const std::string& dir);
+
 class VtHarness {
  public:
   VtHarness();

@@ -168,6 +168,13 @@ TEST(VtHarness, EnvironmentWorkDirAndTmpDir) {
   EXPECT_NE(h.TmpDir(), other.TmpDir());
 }
 
+// A listing that cannot be read is no empty directory: a leftover check over it fails.
+TEST(VtHarness, UnreadableDirectoryFailsTheLeftoverCheck) {
+  std::vector<std::string> names;
+  EXPECT_NONFATAL_FAILURE(names = DirEntries("/nonexistent/quire-dir"), "cannot list /nonexistent/quire-dir");
+  EXPECT_NE(names, std::vector<std::string>{});
+}
+
 TEST(VtHarness, StdoutToPipe) {
   VtHarness h;
   RunOptions options;

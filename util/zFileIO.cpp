@@ -13,6 +13,10 @@
 #include "util/RunTime.h"
 #include "util/zStrings.h"
 
+// The build asks for 64-bit file offsets: without them a 32-bit system cannot
+// list a directory of a 64-bit file system, size a file past 2 GiB or seek there.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 uint8_t DefaultOpenMode = 2;
 int32_t LastIoResult = 0;
 
@@ -298,7 +302,10 @@ int32_t FindFirst(const ShortString& Mask, uint8_t Attr, TSearchRec& S) {
 int32_t FindNext(TSearchRec& S) {
   if (!S.Dir) return kNoMoreFiles;
   const uint8_t allowed = S.Wanted | faReadOnly | faArchive;
-  while (dirent* d = readdir(S.Dir)) {
+  for (;;) {
+    errno = 0;  // readdir tells the end from a failure only by errno
+    dirent* d = readdir(S.Dir);
+    if (!d) return errno == 0 ? kNoMoreFiles : EInOutError::FromErrno(errno).Code;
     std::string_view name(d->d_name);
     if (!MaskMatch(S.Pattern.View(), name)) continue;
     struct stat st {};
@@ -310,7 +317,6 @@ int32_t FindNext(TSearchRec& S) {
     S.Size = st.st_size;
     return 0;
   }
-  return kNoMoreFiles;
 }
 
 void FindClose(TSearchRec& S) {

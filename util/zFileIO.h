@@ -87,7 +87,9 @@ struct TSearchRec {
   uint8_t Wanted = 0;
 };
 
-// 0 while an entry is delivered, non-zero when none is (left).
+// 0 while an entry is delivered; 18 when none is left; 3 when the directory
+// cannot be opened; the code of the system's error when reading it fails, so
+// a failed listing never passes for a finished one.
 int32_t FindFirst(const ShortString& Mask, uint8_t Attr, TSearchRec& S);
 int32_t FindNext(TSearchRec& S);
 void FindClose(TSearchRec& S);

@@ -519,6 +519,41 @@ TEST_F(FileIO, SearchAttributes) {
   EXPECT_EQ(s.Name.Str(), "plain");
 }
 
+TEST_F(FileIO, SearchThatFailsSaysSo) {
+  WriteFile(P("a"), "x");
+  TSearchRec s;
+  int32_t rc = FindFirst(dir_ + "/*", faAnyFile, s);
+  ASSERT_EQ(rc, 0);
+  // Reading the directory goes wrong midway: its descriptor now refers to a file.
+  const int file = open(P("a").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(dup2(file, dirfd(s.Dir)), 0);
+  close(file);
+  while (rc == 0) rc = FindNext(s);
+  EXPECT_EQ(rc, EInOutError::FromErrno(ENOTDIR).Code);
+  FindClose(s);
+
+  rc = FindFirst(dir_ + "/*", faAnyFile, s);
+  ASSERT_EQ(rc, 0);
+  while (rc == 0) rc = FindNext(s);
+  EXPECT_EQ(rc, 18);  // a search that simply ends
+}
+
+TEST_F(FileIO, PositionsPast2GiB) {
+  TRecordFile f;
+  AssignFile(f, P("big"));
+  RewriteFile(f, 1);
+  const int64_t far = (int64_t(5) << 30) + 7;
+  SeekFile(f, far);
+  EXPECT_EQ(FilePosOf(f), far);
+  BlockWrite(f, "z", 1);
+  EXPECT_EQ(FileSizeOf(f), far + 1);
+  CloseFile(f);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(SizeOfFile(P("big")), far + 1);
+  EXPECT_EQ(CountFiles(dir_ + "/"), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Saving a file whole.
 
