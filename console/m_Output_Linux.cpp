@@ -174,8 +174,73 @@ void TOutputLinux::SetScreenRows(Byte N) {
 
 void TOutputLinux::EraseLineEnd() { AppendRaw(ShortString(kEsc) + "[K"); }
 
+namespace {
+
+// What ESC "[" Params Final does to the cursor and attribute, for the two
+// kinds the program sends through the character writer: colour (m) and
+// cursor forward (C). Other sequences leave the model alone.
+void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
+  int values[16];
+  int n = 0;
+  int v = 0;
+  for (int i = 1; i <= Params.Length() + 1; ++i) {
+    if (i > Params.Length() || Params[i] == ';') {
+      if (n < 16) values[n++] = v;
+      v = 0;
+    } else if (Params[i] >= '0' && Params[i] <= '9') {
+      v = std::min(v * 10 + (Params[i] - '0'), 9999);
+    }
+  }
+  if (Final == 'C') {
+    const int by = values[0] == 0 ? 1 : values[0];
+    out.CursorX = static_cast<Byte>(std::min(out.CursorX + by, kConsoleCols));
+  } else if (Final == 'm') {
+    // The PC-to-ANSI digits are their own inverse: 1 and 4, 3 and 6 swap.
+    Byte a = out.TextAttr;
+    for (int i = 0; i < n; ++i) {
+      const int p = values[i];
+      if (p == 0) a = 7;
+      else if (p == 1) a |= 8;
+      else if (p == 5) a |= 0x80;
+      else if (p >= 30 && p <= 37) a = static_cast<Byte>((a & 0xF8) | (kAnsiDigit[p - 30] - '0'));
+      else if (p >= 40 && p <= 47) a = static_cast<Byte>((a & 0x8F) | ((kAnsiDigit[p - 40] - '0') << 4));
+    }
+    out.TextAttr = a;
+  }
+}
+
+}  // namespace
+
 void TOutputLinux::PutChar(char C) {
   AppendByte(*this, C);
+  // An escape sequence is no cell: the terminal shows none for it.
+  const unsigned char u = static_cast<unsigned char>(C);
+  if (EscState == 1) {
+    EscState = C == '[' ? 2 : (u >= 0x20 && u <= 0x2F) ? 3 : 0;
+    EscParams = ShortString();
+    return;
+  }
+  if (EscState == 3) {
+    EscState = 0;
+    return;
+  }
+  if (EscState == 2) {
+    if (u >= 0x30 && u <= 0x3F) {
+      EscParams += C;
+      return;
+    }
+    if (u >= 0x20 && u <= 0x2F) return;
+    EscState = 0;
+    if (u >= 0x40 && u <= 0x7E) {
+      FollowSequence(*this, EscParams, C);
+      return;
+    }
+    // Anything else breaks the sequence off and counts on its own.
+  }
+  if (C == kEsc) {
+    EscState = 1;
+    return;
+  }
   switch (C) {
     case '\b':
       if (CursorX > 1) --CursorX;
@@ -188,8 +253,7 @@ void TOutputLinux::PutChar(char C) {
       FlushBuffer();
       break;
     default:
-      // Every other byte is a cell, escape bytes included: the shadow mirrors
-      // what was sent, not what the terminal made of it.
+      // Every other byte is a cell.
       if (InShadow(CursorX, CursorY)) Shadow[CursorY][CursorX] = {TextAttr, C};
       if (CursorX < 80) {
         ++CursorX;

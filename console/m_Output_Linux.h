@@ -41,6 +41,12 @@ class TOutputLinux {
   Byte ScreenRows = 0;
   TConsoleScreenRec Shadow{};  // cell (X, Y) is Shadow[Y][X]
   bool Active = false;
+  // An escape sequence going through the character writer, followed so the
+  // shadow, cursor and attribute keep what the terminal makes of it: 0 none,
+  // 1 after ESC, 2 inside ESC "[", 3 waiting for the final byte after ESC and
+  // an intermediate (ESC "(" "U").
+  Byte EscState = 0;
+  ShortString EscParams;
 
   // The SGR sequence that takes the terminal from TextAttr to Attr; empty when
   // they are equal. Sends nothing.
@@ -54,6 +60,9 @@ class TOutputLinux {
   void SetWindow(Byte X1, Byte Y1, Byte X2, Byte Y2, bool Home);
   void SetScreenRows(Byte N);
   void EraseLineEnd();
+  // One byte to the terminal. A printable byte is a cell of the shadow; an
+  // escape sequence is none, and its colour changes and one-column skips
+  // move the attribute and cursor as the terminal does.
   void PutChar(char C);
   void PutString(const ShortString& S);
   void PutLine(const ShortString& S);

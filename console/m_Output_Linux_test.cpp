@@ -215,11 +215,24 @@ TEST_F(OutputTest, PutCharLineFeedAndBackspace) {
   EXPECT_EQ(Do([this] { out_->FlushBuffer(); }), (Chunks{"\b\r"}));
 }
 
-TEST_F(OutputTest, PutStringStoresEscapeBytesAsCells) {
+// Escape sequences reach the terminal unchanged and take no cells; the
+// shadow, cursor and attribute follow what the terminal makes of colour
+// changes and one-column skips, so the shadow holds what the screen shows.
+TEST_F(OutputTest, PutStringFollowsEscapeSequencesWithoutCells) {
   const std::string seq = E("^(U^[0m");
   EXPECT_EQ(Do([&] { out_->PutString(seq); }), (Chunks{seq}));
-  EXPECT_EQ(Row(1).substr(0, 8), seq + " ");
-  ExpectCursor(8, 1);
+  EXPECT_EQ(Row(1).substr(0, 8), std::string(8, ' '));
+  ExpectCursor(1, 1);
+
+  out_->PutStringAt(1, 2, 7, "abcdef");
+  out_->PlaceCursor(1, 2);
+  const std::string frame = E("^[1;37mx^[1Cy^[0;30;47mz^[37;40m^[2Cw^[0m");
+  EXPECT_EQ(Do([&] { out_->PutString(frame); }), (Chunks{frame}));
+  EXPECT_EQ(Row(2).substr(0, 7), "xbyzefw");
+  const Byte attrs[7] = {0x0F, 7, 0x0F, 0x70, 7, 7, 7};
+  for (int x = 1; x <= 7; ++x) EXPECT_EQ(out_->Shadow[2][x].Attr, attrs[x - 1]) << x;
+  EXPECT_EQ(out_->TextAttr, 7);
+  ExpectCursor(8, 2);
 }
 
 TEST_F(OutputTest, PutStringOfNothingOnlyFlushes) {

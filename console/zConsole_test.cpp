@@ -178,10 +178,10 @@ TEST_F(ConsoleLayer, WritePipeAtPadsToTheVisibleLength) {
 
 TEST_F(ConsoleLayer, SelectPcCharsetGoesThroughTheCharacterWriter) {
   EXPECT_EQ(Out(SelectPcCharset), E("^(U^[0m"));
-  EXPECT_EQ(GetCursorX(), 8);
+  // The terminal shows nothing for it, and neither does the shadow.
+  EXPECT_EQ(GetCursorX(), 1);
   EXPECT_EQ(GetCursorY(), 1);
-  const std::string seq = E("^(U^[0m");
-  for (int x = 1; x <= 7; ++x) EXPECT_EQ(GetCharAt(Byte(x), 1), seq[size_t(x - 1)]) << x;
+  for (int x = 1; x <= 7; ++x) EXPECT_EQ(GetCharAt(Byte(x), 1), ' ') << x;
   EXPECT_EQ(GetTextAttr(), 7);
 }
 

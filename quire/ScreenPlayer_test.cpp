@@ -118,9 +118,8 @@ const std::vector<EmuCase> kEmuCases = {
     {"E", "\x1b[2E", "\x1b[12;1H", {}, 7, 1, 12, 7, 10, 10},
     {"UBeforeS", "\x1b[u", "\x1b[1;1H", {}, 7, 1, 1, 7, 10, 10},
     {"SThenU", "\x1b[5;6H\x1b[s\x1b[H\x1b[u", "\x1b[5;6H\x1b[1;1H\x1b[5;6H", {}, 7, 6, 5},
-    {"PositionReport", "\x1b[6n", "\x1b[12;40R",
-     {{40, 12, '\x1b', 7}, {41, 12, '[', 7}, {42, 12, '1', 7}, {45, 12, '4', 7}, {47, 12, 'R', 7}}, 7, 48, 12, 7,
-     40, 12},
+    // The report goes to the terminal as a sequence: no cells.
+    {"PositionReport", "\x1b[6n", "\x1b[12;40R", {{40, 12, ' ', 7}, {47, 12, ' ', 7}}, 7, 40, 12, 7, 40, 12},
     // Colours.
     {"Sgr1_5_37_44", "\x1b[1;5;37;44mx", "\x1b[1m\x1b[0;1;5m\x1b[0;1;44mx", {{1, 1, 'x', 0x1F}}, 0x1F, 2, 1},
     {"Sgr44_5", "\x1b[44;5m", "\x1b[0;44m\x1b[0;5;44m", {}, 0x97},

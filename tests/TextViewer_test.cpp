@@ -148,5 +148,49 @@ TEST_F(ViewerE2E, SaveUnderAnImpossibleNameKeepsRunning) {
   Leave();
 }
 
+// The dialogs stay on the screen after they end (the text rows are drawn
+// over them); a full-screen toggle saves and redraws the whole screen, and
+// must give them back as they were, cell for cell.
+TEST(ViewerDialogE2E, FullScreenRedrawsALeftoverDialogAsItWas) {
+  char pattern[] = "/tmp/quire-viewer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = std::string(pattern) + "/";
+  std::ofstream(dir + "short.txt", std::ios::binary) << "one\r\ntwo\r\nthree\r\n";
+  VtHarness h;
+  RunOptions options;
+  options.Args = {"short.txt"};
+  options.WorkDir = dir;
+  ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
+  ASSERT_TRUE(h.WaitForRowText(kTop, "one "));
+
+  h.Send("\x06" "zebra\r");  // no such word: the dialog is all that changes
+  constexpr int kYesCol = 36, kButtonRow = 15;
+  ASSERT_TRUE(h.WaitUntil([&] { return h.AttrAt(kYesCol + 1, kButtonRow) == 63; }, "YES chosen"));
+  h.Send("y");
+  // Rows 12 to 16 hold the dialog; column 80 is the scroll bar.
+  const auto snapshot = [&] {
+    std::vector<std::pair<uint8_t, uint8_t>> cells;
+    for (int row = 12; row <= 16; ++row)
+      for (int col = 1; col <= 79; ++col) cells.emplace_back(h.CharAt(col, row), h.AttrAt(col, row));
+    return cells;
+  };
+  const auto dialog = snapshot();
+  ASSERT_TRUE(h.ScreenContains("Enter word to find:"));
+
+  for (const char* toggle : {"on", "off"}) {
+    h.Send(keys::F10);
+    const int top = std::string(toggle) == "on" ? 1 : kTop;
+    EXPECT_TRUE(h.WaitUntil([&] { return h.RowText(top).substr(0, 4) == "one " && snapshot() == dialog; },
+                            std::string("the dialog as it was, full screen ") + toggle))
+        << h.Dump();
+  }
+  h.Send(keys::Esc);
+  EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
+  const ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace vt
