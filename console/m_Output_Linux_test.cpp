@@ -562,6 +562,84 @@ TEST_F(OutputTest, EmptyImagesDrawNoCell) {
   EXPECT_EQ(Fields(*image), (std::array{3, 8, 0, 1, 80, 6, 5}));
 }
 
+// What the writer keeps after its 50 shadow rows is untouched: nothing
+// meant for a row or column off the shadow lands there.
+void ExpectNothingPastTheShadow(const TOutputLinux& out) {
+  EXPECT_TRUE(out.Active);
+  EXPECT_EQ(out.EscState, 0);
+  EXPECT_TRUE(out.EscParams.Empty());
+}
+
+TEST_F(OutputTest, RowsPastTheFiftiethNeverReachTheShadow) {
+  // A scroll window reaching row 60: clearing it blanks the 50 shadow rows only.
+  Do([&] {
+    out_->SetWindow(1, 1, 80, 60, true);
+    out_->ClearWindow();
+  });
+  ExpectNothingPastTheShadow(*out_);
+  // Line ends take the cursor down the window, past the shadow's last row.
+  for (int row : {51, 59}) {
+    Do([&] {
+      while (out_->CursorY < row) out_->PutChar('\n');
+      out_->PutString("row past fifty");
+    });
+    EXPECT_EQ(out_->CursorY, row);
+    ExpectNothingPastTheShadow(*out_);
+  }
+  out_->SetWindow(1, 1, 80, 25, true);
+  out_->PutStringAt(1, 1, 7, "ok");
+  EXPECT_EQ(Row(1).substr(0, 3), "ok ");
+}
+
+TEST_F(OutputTest, ImageRegionsFromColumnOrRowZeroKeepToTheirCells) {
+  for (int y = 1; y <= 25; ++y) out_->PutStringAt(1, Byte(y), 7, std::string(80, char('a' + y % 26)));
+  // Room after the image shows a row copied past its last one.
+  struct {
+    TConsoleImageRec image;
+    char after[256];
+  } guarded{};
+  std::memset(guarded.after, 'Z', sizeof guarded.after);
+  // Column 0 is off the screen: its cells stay empty, and no row's last
+  // cell runs into the next row's first.
+  out_->GetImage(0, 1, 80, 25, guarded.image);
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(guarded.image.Cells[r][1].Ch, '\0') << r;
+    EXPECT_EQ(guarded.image.Cells[r][2].Ch, char('a' + r % 26)) << r;
+  }
+  // From row 0 to 50: the shadow's rows 1 to 49 fill image rows 2 to 50.
+  out_->GetImage(1, 0, 80, 50, guarded.image);
+  EXPECT_EQ(guarded.image.Cells[2][1].Ch, 'b');
+  EXPECT_EQ(std::string(guarded.after, sizeof guarded.after), std::string(sizeof guarded.after, 'Z'));
+
+  // Drawing a region from column 0: screen column 80 would need a 81st cell.
+  TConsoleImageRec image{};
+  image.X1 = 0;
+  image.X2 = 80;
+  image.Y1 = 1;
+  image.Y2 = 1;
+  for (int c = 1; c <= 80; ++c) image.Cells[1][c] = {7, 'i'};
+  image.Cells[2][1] = {0x4F, 'Q'};
+  Do([&] { out_->PutImage(image); });
+  EXPECT_EQ(Row(1), std::string(79, 'i') + 'b');
+}
+
+TEST_F(OutputTest, UnpackScreenCellsOffTheShadowAreDropped) {
+  // A row of 85 cells: the last five are off the screen, not on the next row.
+  std::vector<Byte> data(80, 'A');
+  data.insert(data.end(), 5, 'B');
+  data.push_back(24);
+  data.push_back('C');
+  Do([&] { out_->UnpackScreen(data.data(), LongInt(data.size()), 80, 1, 1); });
+  EXPECT_EQ(Row(1), std::string(80, 'A'));
+  EXPECT_EQ(Row(2).substr(0, 2), std::string("C") + '\0');
+  // Rows past the 50th are dropped too.
+  std::vector<Byte> deep(60, 24);
+  deep.insert(deep.end(), 80, 'D');
+  Do([&] { out_->UnpackScreen(deep.data(), LongInt(deep.size()), 80, 1, 1); });
+  EXPECT_EQ(out_->CursorY, 25);
+  ExpectNothingPastTheShadow(*out_);
+}
+
 TEST_F(OutputTest, UnpackScreenDecodesAndDraws) {
   const Byte data[] = {14, 65, 24, 25, 2, 26, 1, 66};
   const Chunks w = Do([&] { out_->UnpackScreen(data, sizeof data, 80, 1, 1); });
