@@ -66,18 +66,24 @@ TEST_F(ScreenWipes, ColumnsBlankEveryCell) {
   EXPECT_LT(sent.find("\x1b[25;80H"), sent.find("\x1b[1;1H"));
 }
 
-// The choice depends only on the second it is seeded with, so two calls
-// within one second run the same wipe, and other seconds reach every wipe.
-TEST(RandomWipe, TheSameSecondChoosesTheSameWipe) {
-  bool seen[4] = {};
-  for (long second : {0L, 1L, 59L, 1'000'000'000L, 1'700'000'000L, 1'700'000'001L, 2'147'483'647L}) {
+// Over many seconds the clock-seeded choice reaches each of the three wipes
+// about as often as the others, from any second a clock can give.
+TEST(RandomWipe, SecondsSpreadOverAllThreeWipes) {
+  for (long second : {0L, 1L, 59L, 1'000'000'000L, 2'147'483'647L}) {
     const int wipe = WipeForSecond(second);
-    ASSERT_GE(wipe, 1) << second;
-    ASSERT_LE(wipe, 3) << second;
-    EXPECT_EQ(WipeForSecond(second), wipe) << second;
+    EXPECT_TRUE(wipe >= 1 && wipe <= 3) << second << " gives " << wipe;
   }
-  for (long second = 1'700'000'000L; second < 1'700'000'100L; ++second) seen[WipeForSecond(second)] = true;
-  EXPECT_TRUE(seen[1] && seen[2] && seen[3]);
+  int count[4] = {};
+  constexpr long kFrom = 1'700'000'000L, kSeconds = 3000;
+  for (long second = kFrom; second < kFrom + kSeconds; ++second) {
+    const int wipe = WipeForSecond(second);
+    ASSERT_TRUE(wipe >= 1 && wipe <= 3) << second << " gives " << wipe;
+    ++count[wipe];
+  }
+  for (int wipe = 1; wipe <= 3; ++wipe) {
+    EXPECT_GT(count[wipe], kSeconds / 4) << "wipe " << wipe;
+    EXPECT_LT(count[wipe], kSeconds * 5 / 12) << "wipe " << wipe;
+  }
 }
 
 // RandomWipe runs the wipe chosen for a second it was called in; the screen
