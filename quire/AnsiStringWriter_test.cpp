@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/zConsole.h"
-#include "quire/ConsoleFixture_test.h"
-#include "quire/NamedPipe_test.h"
+#include "tests/support/NamedPipe.h"
+#include "tests/support/TestConsole.h"
 #include "util/RunTime.h"
 
 namespace {

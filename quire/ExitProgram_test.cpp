@@ -9,7 +9,7 @@
 
 #include "console/zConsole.h"
 #include "quire/ProgramState.h"
-#include "quire/TestConsole.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "quire/ConsoleFixture_test.h"
 #include "quire/ScreenPlayer.h"
+#include "tests/support/TestConsole.h"
 
 bool operator==(const TCoord& a, const TCoord& b) {
   return a.X == b.X && a.Y == b.Y && a.Attr == b.Attr && a.Len == b.Len;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quire/ConsoleFixture_test.h"
+#include "tests/support/TestConsole.h"
 #include "util/zStrings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quire/ConsoleFixture_test.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/zConsole.h"
-#include "quire/ConsoleFixture_test.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class LightBar : public ConsoleFixture {
 
   // Types the keys, opens the bar and returns Open's result.
   LongInt Run(TBar& bar, const std::string& keys, Byte x, Byte y, Byte width, Byte rows, LongInt start) {
-    EXPECT_EQ(write(in_[1], keys.data(), keys.size()), ssize_t(keys.size()));
+    EXPECT_TRUE(console_->Keys(keys));
     LongInt result = 0;
     alarm(30);  // keys that never leave the menu would wait for ever
     last_ = Out([&] { result = bar.Open(x, y, width, rows, start); });

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "quire/ProgramState.h"
-#include "quire/TestConsole.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include "console/zConsole.h"
 #include "quire/ProgramState.h"
 #include "quire/ScreenPlayer.h"
-#include "quire/TestChild.h"
-#include "quire/TestConsole.h"
+#include "tests/support/TestConsole.h"
 #include "util/RunTime.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/zConsole.h"
-#include "quire/NamedPipe_test.h"
 #include "quire/ProgramState.h"
-#include "quire/TestConsole.h"
+#include "tests/support/NamedPipe.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

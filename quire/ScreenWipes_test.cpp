@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/zConsole.h"
-#include "quire/ConsoleFixture_test.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
-#include "quire/TestConsole.h"
-#include "quire/TestScreen.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestScreen.h"
 
 namespace {
 

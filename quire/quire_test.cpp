@@ -17,7 +17,7 @@
 
 #include "console/zConsole.h"
 #include "quire/ProgramState.h"
-#include "quire/TestChild.h"
+#include "tests/support/TestConsole.h"
 #include "util/RunTime.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "quire/ProgramState.h"
 #include "quire/Resources.h"
 #include "quire/ScreenPlayer.h"
-#include "quire/TestConsole.h"
 #include "tests/VtHarness.h"
+#include "tests/support/TestConsole.h"
 
 namespace vt {
 namespace {

@@ -11,8 +11,8 @@
 #include "console/zConsole.h"
 #include "quire/ScreenPlayer.h"
 #include "quire/ScreenWipes.h"
-#include "quire/TestConsole.h"
 #include "resources/ResourceTable.h"
+#include "tests/support/TestConsole.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "quire/TestConsole.h"
-#include "quire/TestScreen.h"
 #include "quire/TextViewer.h"
 #include "resources/ResourceTable.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestScreen.h"
 
 namespace {
 
