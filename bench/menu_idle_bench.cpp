@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "bench/PtyChild.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,134 +24,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// One program on its own pseudo-terminal of 80 x 25.
-class PtyChild {
- public:
-  PtyChild(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string slaveName = ptsname(master_);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int slave = open(slaveName.c_str(), O_RDWR);
-      ioctl(slave, TIOCSCTTY, 0);
-      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-      if (slave > 2) close(slave);
-      close(master_);
-      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "linux", 1);
-      setenv("TMPDIR", dir.empty() ? "/tmp" : dir.c_str(), 1);
-      std::vector<char*> cargv;
-      for (auto& a : argv) cargv.push_back(a.data());
-      cargv.push_back(nullptr);
-      execv(program.c_str(), cargv.data());
-      _exit(127);
-    }
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-
-  ~PtyChild() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  bool Started() const { return pid_ > 0; }
-
-  // Reads what the child wrote within Ms; answers its cursor-position
-  // questions as a terminal would.
-  void Pump(int ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(master_, buf, sizeof buf)) > 0) {
-      out_.append(buf, size_t(n));
-      for (size_t at = out_.find("\x1b[6n", answered_); at != std::string::npos; at = out_.find("\x1b[6n", at + 1)) {
-        Send("\x1b[1;1R");
-        answered_ = at + 1;
-      }
-    }
-  }
-
-  bool WaitFor(const std::string& text, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      if (out_.find(text) != std::string::npos) return true;
-      Pump(50);
-    }
-    return out_.find(text) != std::string::npos;
-  }
-
-  // Keeps reading (the terminal must not block the child) for Ms.
-  void Idle(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) Pump(50);
-  }
-
-  void Send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
-
-  // User plus system time of the child so far, in seconds.
-  double CpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t paren = all.rfind(')');
-    if (paren == std::string::npos) return -1;
-    std::istringstream fields(all.substr(paren + 2));
-    std::string skip;
-    for (int i = 3; i <= 13; ++i) fields >> skip;  // state .. cmajflt
-    unsigned long long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-  }
-
-  // Sends the keys that end it and waits a little; kills it otherwise.
-  void End(const std::string& keys) {
-    Send(keys);
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end) {
-      Pump(50);
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        reaped_ = true;
-        return;
-      }
-    }
-  }
-
-  const std::string& Output() const { return out_; }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  size_t answered_ = 0;
-  std::string out_;
-};
-
-std::string OwnDir() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
-  const std::string path(buf, n > 0 ? size_t(n) : 0);
-  return path.substr(0, path.rfind('/') + 1);
-}
-
-std::string FindQuire(int argc, char** argv) {
-  if (argc > 1) return argv[1];
-  for (const std::string& p : {OwnDir() + "../quire", OwnDir() + "quire"})
-    if (access(p.c_str(), X_OK) == 0) return p;
-  return OwnDir() + "../quire";
-}
+using bench::Clock;
+using bench::FindQuire;
+using bench::PtyChild;
 
 void Report(const char* what, double cpu, double seconds) {
   std::printf("%-28s %7.3f s CPU in %4.1f s idle (%5.2f%% of one core)\n", what, cpu, seconds,

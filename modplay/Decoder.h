@@ -11,7 +11,7 @@ namespace modplay {
 
 // Frames rendered per turn of the render thread, at most: bounds how long it
 // holds the lock the program's calls need.
-constexpr size_t kMaxChunk = 2048;
+constexpr size_t kMaxChunk = 8192;
 
 // A module decoded from size bytes at data, set up for the MODPLAY_MUSIC_*
 // flags; nullptr when it is no module. The decoder stays silent throughout.

@@ -119,7 +119,10 @@ bool Player::Start(int32_t device, int32_t freq) {
   rate_ = freq;
   bufferFrames_ = buffer;
   periodFrames_ = std::max<size_t>(period, 1);
-  chunk_ = std::clamp<size_t>(period, 64, modplay::kMaxChunk);
+  // Every wake-up of the render thread costs about as much CPU as rendering a
+  // tenth of a second (cold caches, the trip through ALSA): so it renders
+  // close to a whole buffer at a time, not one period.
+  chunk_ = std::clamp<size_t>(buffer, 64, modplay::kMaxChunk);
   quit_ = false;
   try {
     thread_ = std::thread(&Player::Run, this);
