@@ -2,10 +2,13 @@
 // output on a terminal that decodes UTF-8: characters are translated, controls
 // and escape sequences pass as they are, keys go to the program unchanged.
 //
-//   cp437pty PROGRAM [ARGUMENTS...]   runs it; its exit status is ours
-//   cp437pty --probe                  asks the terminal whether it decodes
-//                                     UTF-8: 0 yes, 1 no, 2 no answer
+//   cp437pty PROGRAM [ARGUMENTS...]         runs it; its exit status is ours
+//   cp437pty --auto PROGRAM [ARGUMENTS...]  the same on a terminal that decodes
+//                                           UTF-8; elsewhere the program itself
+//   cp437pty --probe                        asks the terminal whether it decodes
+//                                           UTF-8: 0 yes, 1 no, 2 no answer
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,8 +17,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -118,6 +124,33 @@ int Probe() {
   if (column == "2") return 0;
   if (column == "3") return 1;
   return 2;
+}
+
+// Whether the locale's character set is UTF-8. A locale that is named but
+// not installed still tells what the terminal was set up for.
+bool LocaleIsUtf8() {
+  if (std::setlocale(LC_CTYPE, "")) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::string name;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+// The terminal itself decides; one that does not answer is taken to be what
+// the locale says.
+bool TerminalWantsUtf8() {
+  if (!isatty(1)) return false;  // not a terminal: the bytes go out as they are
+  switch (Probe()) {
+    case 0: return true;
+    case 1: return false;
+    default: return LocaleIsUtf8();
+  }
 }
 
 [[noreturn]] void RunChild(int slave, char** argv) {
@@ -264,8 +297,18 @@ int ExitCode(int status) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--probe") == 0) return Probe();
+  if (argc >= 3 && std::strcmp(argv[1], "--auto") == 0) {
+    ++argv;
+    --argc;
+    if (!TerminalWantsUtf8()) {
+      execvp(argv[1], argv + 1);
+      std::fprintf(stderr, "cp437pty: %s: %s\n", argv[1], std::strerror(errno));
+      return 127;
+    }
+  }
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: cp437pty PROGRAM [ARGUMENTS...]\n       cp437pty --probe\n");
+    std::fprintf(stderr,
+                 "usage: cp437pty [--auto] PROGRAM [ARGUMENTS...]\n       cp437pty --probe\n");
     return 2;
   }
 
