@@ -38,7 +38,8 @@ constexpr uint32_t kByteBase = 0xE000;
 // ANSI colour n is PC colour kAnsiToPc[n].
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The upper half of code page 437, for readable screen dumps only.
+// The upper half of code page 437: how a UTF-8 terminal's cells are read
+// back as bytes, and the screen dumps.
 constexpr char32_t kCp437High[] =
     U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
     U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
@@ -168,6 +169,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   }
   tmpDir_ = pattern;
   answerQueries_ = options.AnswerQueries;
+  utf8_ = options.Utf8;
 
   winsize ws{};
   ws.ws_row = kRows;
@@ -238,6 +240,10 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
 
 void VtHarness::Feed(const char* data, size_t len) {
   raw_.append(data, len);
+  if (utf8_) {
+    vterm_input_write(vt_, data, len);
+    return;
+  }
   std::string text;
   text.reserve(len * 3);
   for (size_t i = 0; i < len; ++i) {
@@ -351,13 +357,21 @@ bool VtHarness::WaitForRawOutput(std::string_view bytes, int timeoutMs) {
                    "bytes \"" + std::string(bytes) + "\" in the output", timeoutMs);
 }
 
-uint8_t VtHarness::CharAt(int col, int row) const {
-  if (col < 1 || col > kCols || row < 1 || row > kRows) return ' ';
+char32_t VtHarness::CodePointAt(int col, int row) const {
+  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
   VTermScreenCell cell{};
   vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
-  uint32_t cp = cell.chars[0];
+  return cell.chars[0];
+}
+
+uint8_t VtHarness::CharAt(int col, int row) const {
+  const char32_t cp = CodePointAt(col, row);
   if (cp == 0) return ' ';  // never written
   if (cp < 0x80) return static_cast<uint8_t>(cp);
+  if (utf8_) {
+    const char32_t* at = std::find(std::begin(kCp437High), std::end(kCp437High) - 1, cp);
+    return at == std::end(kCp437High) - 1 ? '?' : static_cast<uint8_t>(0x80 + (at - kCp437High));
+  }
   if (cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF) return static_cast<uint8_t>(cp - kByteBase);
   return '?';
 }
@@ -438,6 +452,13 @@ void VtHarness::HangUp() {
   Pump(0);
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+void VtHarness::Resize(int cols, int rows) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void VtHarness::SendSignal(int sig) {

@@ -66,6 +66,10 @@ struct RunOptions {
   std::string WorkDir;                          // empty: the run's fresh TMPDIR
   bool StdoutToPipe = false;                    // stdout a pipe; stdin and stderr stay on the pty
   bool AnswerQueries = true;                    // false: a terminal that never answers ESC [6n
+  // A terminal emulator that decodes UTF-8, as most readers have: the bytes
+  // reach the emulator as they are. Otherwise each byte is one character
+  // and comes back exactly, as on a console that shows code page 437.
+  bool Utf8 = false;
 };
 
 bool SameTermios(const termios& a, const termios& b);
@@ -99,8 +103,13 @@ class VtHarness {
   bool WaitForRowText(int row, std::string_view text, int timeoutMs = kDefaultTimeoutMs);
   bool WaitForRawOutput(std::string_view bytes, int timeoutMs = kDefaultTimeoutMs);
 
-  // The screen, 1-based (column, row). Characters are CP437 bytes.
+  // The screen, 1-based (column, row). Characters are CP437 bytes: in UTF-8
+  // mode the byte whose character the cell holds, '?' for one that code
+  // page 437 does not have.
   uint8_t CharAt(int col, int row) const;
+  // What the cell holds: in UTF-8 mode the Unicode character, otherwise
+  // U+E000 plus the byte for bytes from 0x80 on. 0 when never written.
+  char32_t CodePointAt(int col, int row) const;
   uint8_t AttrAt(int col, int row) const;
   std::string RowText(int row) const;  // all 80 cells
   bool ScreenContains(std::string_view text) const;
@@ -111,6 +120,9 @@ class VtHarness {
   void Send(std::string_view bytes);
   void HangUp();  // closes our side of the pty: the child's terminal hangs up
   void SendSignal(int sig);
+  // Changes the size the pty reports (the emulator stays 80 x 25); the
+  // kernel tells the child's foreground process group with SIGWINCH.
+  void Resize(int cols, int rows);
   ExitStatus WaitExit(int timeoutMs = kDefaultTimeoutMs);
   bool Running();
 
@@ -142,6 +154,7 @@ class VtHarness {
   pid_t pid_ = -1;
   bool reaped_ = false;
   bool answerQueries_ = true;
+  bool utf8_ = false;
   int waitStatus_ = 0;
   termios before_{};
   std::string raw_;
