@@ -33,10 +33,13 @@ int RunWithInput(const char* input, const std::string& tmpDir) {
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program = QUIRE_BINARY, silent = "--silent";
-  char* argv[] = {program.data(), silent.data(), nullptr};
+  std::vector<std::string> words = vt::CommandLine(QUIRE_BINARY);
+  words.push_back("--silent");
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -2;
   int status = 0;

@@ -204,8 +204,10 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     });
     if (value && !given) env.push_back(std::string(name) + "=" + value);
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : options.Args) argv.push_back(const_cast<char*>(a.c_str()));
+  std::vector<std::string> words = CommandLine(program);
+  words.insert(words.end(), options.Args.begin(), options.Args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -231,7 +233,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (pipeWrite >= 0) close(pipeWrite);
@@ -509,6 +511,16 @@ size_t VtHarness::CountInRawOutput(std::string_view bytes) const {
   for (size_t at = raw_.find(bytes); at != std::string::npos; at = raw_.find(bytes, at + bytes.size()))
     ++count;
   return count;
+}
+
+std::vector<std::string> CommandLine(const std::string& program) {
+  std::vector<std::string> words;
+#ifdef QUIRE_EMULATOR
+  std::istringstream emulator(QUIRE_EMULATOR);
+  for (std::string w; emulator >> w;) words.push_back(w);
+#endif
+  words.push_back(program);
+  return words;
 }
 
 std::vector<std::string> DirEntries(const std::string& dir) {

@@ -75,6 +75,9 @@ struct RunOptions {
 bool SameTermios(const termios& a, const termios& b);
 std::string TermiosDiff(const termios& before, const termios& after);
 
+// The words that start Program: the build's emulator first, in a cross build.
+std::vector<std::string> CommandLine(const std::string& program);
+
 // The names in Dir, sorted. A directory that cannot be read fails the test and
 // lists as one "(unreadable ...)" entry, so a check for an empty one fails too.
 std::vector<std::string> DirEntries(const std::string& dir);
