@@ -462,8 +462,8 @@ def art8():
         if k is None or y < rim_y + e * k * 0.9 or y > foot + e * k:
             return None
         lit = max(0.0, -0.55 * u + 0.83 * k)
-        spec = math.exp(-((u + 0.4) / 0.08) ** 2)
-        return 0.05 + 0.55 * lit ** 2 + 0.45 * spec
+        gloss = math.exp(-((u + 0.4) / 0.08) ** 2)
+        return 0.05 + 0.55 * lit ** 2 + 0.45 * gloss
 
     def rimlight(x, y):
         u, k = across(x)
