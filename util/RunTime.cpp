@@ -126,7 +126,17 @@ void RemoveDirOnExit(const std::string& dir) {
 std::string CreateDirRemovedOnExit(const std::string& pattern) {
   std::string path = pattern;
   SignalsHeld held;
-  if (!mkdtemp(path.data())) throw EInOutError::FromErrno(errno);
+  if (!mkdtemp(path.data())) {
+    // Said in one line that names the directory and why, its control bytes
+    // shown as "?" so a name cannot steer the terminal.
+    const int err = errno;
+    const size_t slash = pattern.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
+    for (char& c : dir)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    throw EInOutError(EInOutError::FromErrno(err).Code,
+                      "cannot create a directory in " + dir + ": " + std::strerror(err));
+  }
   RemoveDirOnExit(path);
   return path;
 }

@@ -30,7 +30,8 @@ void RemoveDirOnExit(const std::string& dir);
 
 // Creates a private directory (mode 0700) from a mkdtemp pattern ending in
 // "XXXXXX" and has it removed on every way out, with no ending signal able to
-// fall between the two. Returns its path; raises EInOutError on failure.
+// fall between the two. Returns its path; raises EInOutError on failure,
+// naming the directory it was to be made in and the system's reason.
 std::string CreateDirRemovedOnExit(const std::string& pattern);
 
 // Removes the files of dir and then dir itself; async-signal-safe.

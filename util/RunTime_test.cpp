@@ -230,6 +230,30 @@ TEST(RunTime, ASignalGivesTheTerminalBackAsItWas) {
   close(master);
 }
 
+TEST(RunTime, AWorkingDirectoryThatCannotBeMadeNamesTheDirectoryAndWhy) {
+  char pattern[] = "/tmp/runtime-dir-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string parent = pattern;
+  const struct {
+    std::string in;
+    int code;
+    std::string message;
+  } rows[] = {
+      {parent + "/missing", 2, "cannot create a directory in " + parent + "/missing: No such file or directory"},
+      {parent + "/a\x1b[2Jb", 2, "cannot create a directory in " + parent + "/a?[2Jb: No such file or directory"},
+  };
+  for (const auto& r : rows) {
+    try {
+      CreateDirRemovedOnExit(r.in + "/quire-XXXXXX");
+      ADD_FAILURE() << "made in " << r.in;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Code, r.code);
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+  rmdir(pattern);
+}
+
 TEST(RunTime, IoErrorsCarryTheClassicResultNumbers) {
   const std::pair<int, int> cases[] = {{ENOENT, 2},       {ENAMETOOLONG, 3}, {EMFILE, 4},
                                        {EACCES, 5},       {EEXIST, 5},       {EBADF, 6},
