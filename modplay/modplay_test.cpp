@@ -133,7 +133,7 @@ class ModplayTest : public ::testing::Test {
 };
 
 TEST_F(ModplayTest, ExportsExactlyTheSevenEntries) {
-  FILE* nm = popen("nm -D --defined-only " MODPLAY_SO, "r");
+  FILE* nm = popen(NM_PROGRAM " -D --defined-only " MODPLAY_SO, "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> names;
   char line[512];

@@ -22,6 +22,14 @@ constexpr std::string_view kLogoLine = "m a g a z i n e   i s s u e   0 1";
 constexpr std::string_view kBbsLine = "copperkettle.example:2323";
 constexpr std::string_view kFullBlockUtf8 = "\xe2\x96\x88";
 
+// The magazine's command line as the translator's child: in a cross build
+// the emulator's words first, as the translator runs it as given.
+std::vector<std::string> Magazine() {
+  std::vector<std::string> words = CommandLine(QUIRE_BINARY);
+  words.push_back("--silent");
+  return words;
+}
+
 RunOptions Translated(std::vector<std::string> args) {
   RunOptions o;
   o.Args = std::move(args);
@@ -123,7 +131,7 @@ TEST(Utf8Terminal, LogoAndMainMenuAreTheConsolesInUnicode) {
   const Reference& direct = Direct();
   ASSERT_FALSE(testing::Test::HasFailure());
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated({QUIRE_BINARY, "--silent"})));
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Magazine())));
 
   ASSERT_TRUE(h.WaitUntil([&] { return LogoShows(h); }, "the logo"));
   ASSERT_TRUE(h.WaitUntil([&] { return Snapshot(h) == direct.Logo; },
@@ -149,7 +157,7 @@ TEST(Utf8Terminal, LogoAndMainMenuAreTheConsolesInUnicode) {
 
 TEST(Utf8Terminal, ArrowsF1AndEscReachTheProgram) {
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated({QUIRE_BINARY, "--silent"})));
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Magazine())));
   ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   for (int high = 1; high <= 4; ++high) {
     h.Send(keys::Down);
@@ -215,7 +223,7 @@ class Utf8TerminalEnding : public testing::TestWithParam<Ending> {};
 // translator's, and the outer terminal is as it was.
 TEST_P(Utf8TerminalEnding, RestoresTheTerminalAndLeavesNothing) {
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated({QUIRE_BINARY, "--silent"})));
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Magazine())));
   ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   EXPECT_TRUE(h.TermiosIsRaw());
   EXPECT_FALSE(h.TmpDirEntries().empty());  // the run's own directory, while it runs
@@ -228,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, Utf8TerminalEnding, testing::ValuesIn(kEndings),
 
 TEST(Utf8Terminal, TheChildKilledEndsTheRunWithTheTerminalRestored) {
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated({QUIRE_BINARY, "--silent"})));
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Magazine())));
   ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   const pid_t child = ChildOf(h.Pid());
   ASSERT_GT(child, 0);
@@ -242,7 +250,7 @@ TEST(Utf8Terminal, TheChildKilledEndsTheRunWithTheTerminalRestored) {
 // terminal hang up, and cleans up.
 TEST(Utf8Terminal, HangUpEndsTheProgramCleanly) {
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated({QUIRE_BINARY, "--silent"})));
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Magazine())));
   ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   h.HangUp();
   const ExitStatus s = h.WaitExit();
@@ -278,7 +286,8 @@ class AutoChoice : public testing::TestWithParam<Choice> {};
 TEST_P(AutoChoice, TranslatesOnlyForATerminalThatDecodesUtf8) {
   const Choice& c = GetParam();
   RunOptions o;
-  o.Args = {"--auto", QUIRE_BINARY, "--silent"};
+  o.Args = Magazine();
+  o.Args.insert(o.Args.begin(), "--auto");
   o.Env = {std::string("TERM=") + c.Term, std::string("LANG=") + c.Locale};
   o.Utf8 = c.Utf8;
   o.AnswerQueries = c.Answers;
