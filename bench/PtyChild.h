@@ -1,6 +1,7 @@
 // A program on its own pseudo-terminal for the benchmarks, and its CPU time.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -99,9 +100,28 @@ class PtyChild {
 
   void Send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
 
-  // User plus system time of the child so far, in seconds.
+  // CPU time of the child so far, in seconds: the scheduler's nanosecond
+  // count summed over its threads (the tick counts of /proc/<pid>/stat are
+  // 10 ms coarse, too coarse for a few ms per second). A thread that ended
+  // is no longer counted; the benchmarks measure between two steady states.
   double CpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    unsigned long long ns = 0;
+    bool any = false;
+    if (DIR* tasks = opendir((proc + "/task").c_str())) {
+      while (const dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream stat(proc + "/task/" + e->d_name + "/schedstat");
+        unsigned long long run = 0;
+        if (stat >> run) {
+          ns += run;
+          any = true;
+        }
+      }
+      closedir(tasks);
+    }
+    if (any) return double(ns) * 1e-9;
+    std::ifstream stat(proc + "/stat");
     std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t paren = all.rfind(')');
     if (paren == std::string::npos) return -1;
