@@ -14,7 +14,8 @@ namespace modplay {
 constexpr size_t kMaxChunk = 8192;
 
 // A module decoded from size bytes at data, set up for the MODPLAY_MUSIC_*
-// flags; nullptr when it is no module. The decoder stays silent throughout.
+// flags; nullptr when it is no module, or one cut short of what its headers
+// declare. The decoder stays silent throughout.
 openmpt_module* OpenModule(const void* data, size_t size, int32_t flags);
 
 }  // namespace modplay

@@ -51,8 +51,8 @@ MODPLAY_EXPORT void MODPLAY_Free(void);
 // start playing. Mem 0: path names a file (offset and length ignored).
 // Mem non-zero: path points to a block in memory, the module being the length
 // bytes from path + offset. Flags: the MODPLAY_MUSIC_* bits above. Returns
-// non-zero on success, zero for a missing, empty, truncated or unknown file,
-// and before Init.
+// non-zero on success, zero for a missing, empty or unknown file, for an XM
+// or MOD shorter than its headers declare (cut or damaged), and before Init.
 MODPLAY_EXPORT int32_t MODPLAY_MusicLoad(int32_t mem, const char* path, int32_t offset, int32_t length,
                                          int32_t flags);
 

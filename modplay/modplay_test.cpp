@@ -199,6 +199,49 @@ TEST_F(ModplayTest, RejectsWhatIsNoModuleWithoutAWord) {
   EXPECT_EQ(OutSize(), 0u);
 }
 
+// A shipped module cut short loads as nothing, from a file as from memory,
+// and leaves the device silent; the whole one beside it still plays.
+TEST_P(PlayEachModule, RefusesItselfCutShort) {
+  const std::string whole = ReadFile(Module(GetParam()));
+  const struct {
+    const char* name;
+    size_t size;
+  } cuts[] = {
+      {"10 %", whole.size() / 10},
+      {"50 %", whole.size() / 2},
+      {"99 %", whole.size() * 99 / 100},
+      {"one byte short", whole.size() - 1},
+  };
+  ASSERT_NE(Init(-1, 44100, 0), 0);
+  const std::string output = CapturedOutput([&] {
+    for (const auto& cut : cuts) {
+      const fs::path file = dir_ / "cut";
+      WriteFile(file, whole.substr(0, cut.size));
+      EXPECT_EQ(MusicLoad(0, file.c_str(), 0, 0, kProgramFlags), 0) << cut.name;
+      EXPECT_EQ(MusicLoad(1, whole.data(), 0, static_cast<int32_t>(cut.size), kProgramFlags), 0) << cut.name;
+      MusicPlay();
+    }
+  });
+  EXPECT_EQ(output, "");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(OutSize(), 0u) << "a cut module played";
+  ASSERT_NE(MusicLoad(0, Module(GetParam()).c_str(), 0, 0, kProgramFlags), 0) << "the whole module";
+  MusicPlay();
+  std::this_thread::sleep_for(300ms);
+  MusicFree();
+  EXPECT_GT(Rms(Samples(out_)), 300.0);
+}
+
+// A damaged size field reads as a module that runs past its end.
+TEST_F(ModplayTest, RefusesAModWhoseSampleIsLongerThanTheFile) {
+  std::string mod = ReadFile(Module("music4.mod"));
+  mod[20 + 22] = static_cast<char>(mod[20 + 22] + 1);  // the first sample 512 bytes longer
+  ASSERT_NE(Init(-1, 44100, 0), 0);
+  EXPECT_EQ(MusicLoad(1, mod.data(), 0, static_cast<int32_t>(mod.size()), kProgramFlags), 0);
+  mod += std::string(512, '\0');
+  EXPECT_NE(MusicLoad(1, mod.data(), 0, static_cast<int32_t>(mod.size()), kProgramFlags), 0) << "with its data";
+}
+
 TEST_F(ModplayTest, LoadsFromMemoryAtAnOffset) {
   const std::string block = "junk" + ReadFile(Module("music4.mod"));
   ASSERT_NE(Init(-1, 44100, 0), 0);
