@@ -1,5 +1,6 @@
-// The tracks header byte for byte, and the music library binding when the
-// library cannot be used (the working library is heard in tests/Music_test).
+// The tracks header byte for byte, the music library binding when the
+// library cannot be used, and every call the binding makes, as a stand-in
+// library writes them down (the working library is heard in tests/Music_test).
 #include "quire/Music.h"
 
 #include <dlfcn.h>
@@ -7,11 +8,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "console/zConsole.h"
+#include "quire/ExitProgram.h"
 #include "quire/ProgramState.h"
 #include "tests/support/TestConsole.h"
+#include "util/RunTime.h"
 
 namespace {
 
@@ -87,8 +95,8 @@ class UnusableLibrary : public testing::Test {
     return console.Sent();
   }
 
-  // After a failed binding nothing is called or written any more: the module
-  // resources are not even looked up (the test build carries none).
+  // After a failed binding nothing is called or written any more: no module
+  // is written.
   void ExpectMusicOff() {
     EXPECT_TRUE(MusicUnavailable);
     EXPECT_EQ(MusicLibHandle, nullptr);
@@ -131,6 +139,101 @@ TEST_F(UnusableLibrary, TheLoadersMessageIsCutAt255Characters) {
   const std::string message = lib + ": cannot open shared object file: No such file or directory";
   EXPECT_EQ(screen, "Error loading DLL\r\n" + message.substr(0, 255));
   ExpectMusicOff();
+}
+
+// Each run binds the stand-in in a child of its own, as the program binds the
+// library it wrote: copied to "modplay.so" in the working directory.
+class StandInLibrary : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/quire-standin-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = std::string(dir) + "/";
+  }
+  void TearDown() override { RemoveDirTree(dir_.c_str()); }
+
+  // Binds the stand-in (its Init answering InitResult), runs Code, and
+  // returns the library's calls, "(unloaded)" where it was unloaded, and
+  // "(end)" where the child ended, with the library still loaded or not.
+  std::vector<std::string> Calls(int InitResult, const std::function<void()>& Code) {
+    const std::string log = dir_ + "calls";
+    std::filesystem::copy_file(MODPLAY_STANDIN, dir_ + "modplay.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    child_ = testchild::RunChild([&] {
+      setenv("QUIRE_STANDIN_LOG", log.c_str(), 1);
+      setenv("QUIRE_STANDIN_INIT", std::to_string(InitResult).c_str(), 1);
+      WorkDir = dir_;
+      InitConsole();
+      LoadMusicLibrary(WorkFile("modplay.so"));
+      Code();
+      ConsoleOut->FlushBuffer();
+      std::ofstream(log, std::ios::app) << "(end)\n";
+    }, [](const std::string&, int) {});  // a watch, so that input never ends
+    EXPECT_TRUE(child_.ExitedWith(99)) << child_.status << " " << child_.err;
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string ModuleFile() const { return "\"" + dir_ + "music.mod\""; }
+  std::string Load() const { return "MODPLAY_MusicLoad(0, " + ModuleFile() + ", 0, 0, 774)"; }
+
+  std::string dir_;
+  testchild::Child child_;
+};
+
+TEST_F(StandInLibrary, ModulesAreLoadedFromTheirFileWithFlags774) {
+  const std::vector<std::string> calls = Calls(1, [] {
+    ToggleMusic();  // P: off
+    ToggleMusic();  // P: the same file loaded anew
+    PlayMusic("music1");
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "MODPLAY_Init(-1, 44100, 0)", "MODPLAY_MusicFree()", Load(), "MODPLAY_MusicPlay()",
+                       "MODPLAY_MusicFree()", Load(), "MODPLAY_MusicPlay()", "MODPLAY_MusicFree()", Load(),
+                       "MODPLAY_MusicPlay()", "(end)"}));
+  EXPECT_EQ(child_.out.find("Init failed"), std::string::npos);
+}
+
+TEST_F(StandInLibrary, AFailedInitFreesAndUnloadsTheLibraryOnceAndCallsNothingMore) {
+  const std::vector<std::string> calls = Calls(0, [] {
+    PlayMusic("music1");
+    ToggleMusic();
+    ExitProgram();
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"MODPLAY_Init(-1, 44100, 0)", "MODPLAY_Free()", "(unloaded)", "(end)"}));
+  EXPECT_NE(child_.out.find("Init failed\r\n"), std::string::npos) << child_.out;
+}
+
+// At exit the library is released only while music plays: switched off with
+// P, it is neither called nor unloaded.
+TEST_F(StandInLibrary, TheExitReleasesTheLibraryOnlyWhileMusicPlays) {
+  const std::vector<std::string> start = {"MODPLAY_Init(-1, 44100, 0)", "MODPLAY_MusicFree()", Load(),
+                                          "MODPLAY_MusicPlay()"};
+  const std::vector<std::string> off = {"MODPLAY_MusicFree()"};
+  const std::vector<std::string> on = {Load(), "MODPLAY_MusicPlay()"};
+  const std::vector<std::string> release = {"MODPLAY_MusicFree()", "MODPLAY_Free()", "(unloaded)"};
+  const struct {
+    const char* name;
+    int presses;
+    std::vector<std::vector<std::string>> then;
+  } rows[] = {
+      {"playing", 0, {release}},
+      {"after P", 1, {off}},
+      {"after P, P", 2, {off, on, release}},
+  };
+  for (const auto& r : rows) {
+    const std::vector<std::string> calls = Calls(1, [&] {
+      for (int i = 0; i < r.presses; ++i) ToggleMusic();
+      ExitProgram();
+    });
+    std::vector<std::string> want = start;
+    for (const auto& part : r.then) want.insert(want.end(), part.begin(), part.end());
+    want.push_back("(end)");
+    EXPECT_EQ(calls, want) << r.name;
+    std::filesystem::remove(dir_ + "calls");
+  }
 }
 
 TEST(Silent, NoMusicOperationDoesAnything) {
