@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "quire/TextSections.h"
 #include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
 
@@ -63,50 +64,20 @@ constexpr Colours kGalleryAnsi{0x0B, 0x03};
 const std::string kGalleryPrompt =
     "p r e s s  e  t o  e x t r a c t. a n y  o t h e r  k e y  t o  c o n t i n u e";
 
-struct Article {
-  std::string Label, Name, Title, Author, Category;
-};
-
 struct Section {
   const char* Name;
   MainEntry Entry;
   Colours Ansi;
-  std::vector<Article> Articles;
+  const TArticleEntry* Articles;  // six, the program's own table
 };
 
-const Section kArticleSection{
-    "Articles",
-    kArticles,
-    {0x0A, 0x02},
-    {{"d a   n e w s", "news", "news from the scene", "hobby", "info/gossip"},
-     {"the fall of hacker groups - [lowbaud]", "article1", "the fall of hacker groups",
-      "rook (lowbaud #07)", "community/groups"},
-     {"ansi art is back...", "article2", "ansi art is back", "lanner", "ansi/ascii"},
-     {"programmer or googler?", "article3", "programmer or googler", "kite", "programming/ethics"},
-     {"remembering bbs life at 2400bps", "article7", "remembering bbs life at 2400bps", "wren",
-      "bbs/history"},
-     {"the rise of retrocomputing", "article8", "the rise of retrocomputing", "nightjar",
-      "retro/computing"}}};
-
-const Section kTutorSection{
-    "Tutors",
-    kTutors,
-    {0x0C, 0x04},
-    {{"[bgn] hexeditors", "article4", "hex editor [basic]", "", "cracking/programming"},
-     {"[bgn] assembly", "article5", "assembly x01 [basic]", "kite", "programming"},
-     {"[avg] free pascal installation", "article6", "free pascal installation", "kite",
-      "programming"},
-     {"[avg] record terminal connection", "tutor1", "record terminal connection", "hobby",
-      "script/terminal/bbs"},
-     {"[adv] send sms msg, from your bbs", "tutor2", "send sms msg, from your bbs", "kite",
-      "script/terminal/bbs"},
-     {"[adv] 3d programming algorithm", "tutor3", "3d programming algorithm", "kite",
-      "programming/algorithm"}}};
+const Section kArticleSection{"Articles", kArticles, {0x0A, 0x02}, ArticleEntries};
+const Section kTutorSection{"Tutors", kTutors, {0x0C, 0x04}, TutorEntries};
 
 Bar SectionBar(const Section& s) {
   Bar bar{18, 14, 44, {}};
-  for (const Article& a : s.Articles) bar.Labels.push_back(a.Label);
-  bar.Labels.push_back("[ b a c k ]");
+  for (int i = 0; i < 6; ++i) bar.Labels.push_back(s.Articles[i].Label);
+  bar.Labels.push_back(BackLabel);
   return bar;
 }
 
@@ -286,22 +257,23 @@ TEST_P(SectionTour, EveryArticleOpensAndTheMenuKeepsItsPlace) {
 
   const int col = mode.FieldColumn;
   for (int i = 0; i < 6; ++i) {
-    const Article& a = section.Articles[size_t(i)];
+    const TArticleEntry& e = section.Articles[i];
+    const std::string name = e.Name, title = e.Title, category = e.Category;
     m.Choose(i == 0 ? 0 : i - 1, i);
     // The fields are filled one by one: wait for all three.
-    const std::string author = a.Author.empty() ? std::string(size_t(kCols - col + 1), ' ') : a.Author + " ";
+    const std::string author = *e.Author ? e.Author + std::string(" ") : std::string(size_t(kCols - col + 1), ' ');
     ASSERT_TRUE(m.h.WaitUntil(
         [&] {
-          return m.h.RowText(4).substr(size_t(col - 1), a.Category.size()) == a.Category &&
-                 m.h.RowText(2).substr(size_t(col - 1), a.Title.size() + 1) == a.Title + " " &&
+          return m.h.RowText(4).substr(size_t(col - 1), category.size()) == category &&
+                 m.h.RowText(2).substr(size_t(col - 1), title.size() + 1) == title + " " &&
                  m.h.RowText(3).substr(size_t(col - 1), author.size()) == author;
         },
-        a.Name + "'s header"));
-    ASSERT_TRUE(m.WaitText(a.Name, 7, 22));
+        name + "'s header"));
+    ASSERT_TRUE(m.WaitText(name, 7, 22));
     EXPECT_EQ(m.PlainAscii(1, 6), mode.Ascii) << m.h.Dump();
     // The article's files live while it is read, the menu's screen beside them.
     const std::string screen = section.Entry == kArticles ? "articles.ans" : "tutors.ans";
-    std::vector<std::string> files = {a.Name + ".txt", a.Name + "_hdr.ans", "menu1.ans", screen};
+    std::vector<std::string> files = {name + ".txt", name + "_hdr.ans", "menu1.ans", screen};
     std::sort(files.begin(), files.end());
     EXPECT_EQ(m.WorkFiles(), files);
     m.h.Send(keys::Esc);
@@ -495,7 +467,7 @@ void IntoAnArticle(Magazine& m) {
   m.Choose(0, kArticles);
   ASSERT_TRUE(m.WaitSection(kArticleSection, 0));
   m.Choose(0, 1);
-  ASSERT_TRUE(m.h.WaitForText("community/groups"));
+  ASSERT_TRUE(m.h.WaitForText(ArticleEntries[1].Category));
 }
 
 void IntoTheTutors(Magazine& m) {
