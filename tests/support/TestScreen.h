@@ -17,9 +17,11 @@ class TestScreen {
     Clear(Attr);
     for (size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
-      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '(') {
+      if (c == '\x1b' && i + 1 == bytes.size()) {
+        // A sequence cut off by the end of what was read so far: not a cell.
+      } else if (c == '\x1b' && bytes[i + 1] == '(') {
         i += 2;
-      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      } else if (c == '\x1b' && bytes[i + 1] == '[') {
         size_t end = i + 2;
         while (end < bytes.size() && !isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
         Control(bytes.substr(i + 2, end - i - 2), end < bytes.size() ? bytes[end] : '?');
