@@ -2,8 +2,11 @@
 // the xmp player's whole process on the same module, in one run. The program
 // sits in its text viewer (or its main menu) twice, once with music into
 // ALSA's file device and once --silent; the difference per second is the
-// music's cost. Each round measures all of it; the medians of the rounds come
-// last. CPU time only.
+// music's cost. Beside it, the decoder alone over the same seconds of the
+// module, once as fast as it goes and once paced in real time as a player
+// must (the floor for any player on this machine: short bursts after a sleep
+// run slower than one long run). Each round measures all of it; the medians of
+// the rounds come last. CPU time only.
 //   music_cost_bench [path of quire] [seconds] [rounds] [viewer|menu]
 #include "bench/PtyChild.h"
 
@@ -14,7 +17,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modplay/Decoder.h"
@@ -49,8 +54,9 @@ bool OpenViewer(bench::PtyChild& child) {
 }
 
 // CPU milliseconds per second of the program in its viewer or menu, after it settled.
+// Beside, when given, runs on a thread of the benchmark during the window.
 Run Measure(const std::string& quire, const std::vector<std::string>& args, const std::string& dir,
-            const std::string& conf, int seconds, bool viewer) {
+            const std::string& conf, int seconds, bool viewer, const std::function<void()>& beside = {}) {
   Run run;
   const auto spawned = Clock::now();
   bench::PtyChild child(quire, args, dir, {"ALSA_CONFIG_PATH=" + conf});
@@ -59,9 +65,12 @@ Run Measure(const std::string& quire, const std::vector<std::string>& args, cons
   child.Idle(2000);  // the library and the module are loaded by now
   const double before = child.CpuSeconds();
   const auto start = Clock::now();
+  std::thread besideThread;
+  if (beside) besideThread = std::thread(beside);
   child.Idle(seconds * 1000);
   const double cpu = child.CpuSeconds() - before;
   const auto end = Clock::now();
+  if (besideThread.joinable()) besideThread.join();
   run.rssKb = child.RssKb();
   child.End(viewer ? "\x1b\x1b" : "\x1b");
   const double elapsed = std::chrono::duration<double>(end - start).count();
@@ -71,10 +80,45 @@ Run Measure(const std::string& quire, const std::vector<std::string>& args, cons
   return run;
 }
 
-double CpuNow() {
+double CpuNow(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::vector<char> ModuleData() {
+  std::ifstream in(kModule, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The floor of any player on this machine: the decoder alone over the same
+// seconds, a chunk at a time, each chunk when the one before has played
+// (as the library paces a device that never blocks), no device, no lock.
+// Its thread's CPU milliseconds per second of audio.
+double PacedDecoderCost(double from, double to) {
+  const std::vector<char> data = ModuleData();
+  openmpt_module* mod = modplay::OpenModule(data.data(), data.size(), kFlags);
+  if (!mod) return -1;
+  std::vector<int16_t> buf(modplay::kMaxChunk * 2);
+  size_t frames = 0;
+  while (frames < size_t(from * kRate)) {
+    const size_t got = openmpt_module_read_interleaved_stereo(mod, kRate, modplay::kMaxChunk, buf.data());
+    if (got == 0) break;
+    frames += got;
+  }
+  const double cpu = CpuNow(CLOCK_THREAD_CPUTIME_ID);
+  const auto start = Clock::now();
+  size_t paced = 0;
+  while (paced < size_t((to - from) * kRate)) {
+    const size_t got = openmpt_module_read_interleaved_stereo(mod, kRate, modplay::kMaxChunk, buf.data());
+    if (got == 0) break;
+    paced += got;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(double(paced) / kRate)));
+  }
+  const double used = CpuNow(CLOCK_THREAD_CPUTIME_ID) - cpu;
+  openmpt_module_destroy(mod);
+  return paced ? 1000.0 * used / (double(paced) / kRate) : -1;
 }
 
 // The decoder alone, as the library sets it up and at its chunk size, over the
@@ -85,8 +129,7 @@ struct DecoderRun {
 };
 
 DecoderRun DecoderCost(double from, double to) {
-  std::ifstream in(kModule, std::ios::binary);
-  const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> data = ModuleData();
   DecoderRun r;
   const double start = CpuNow();
   openmpt_module* mod = modplay::OpenModule(data.data(), data.size(), kFlags);
@@ -155,13 +198,26 @@ int main(int argc, char** argv) {
 
   std::printf("CPU ms per second of music1.xm at %d Hz, quire in its %s, %d s each, %d rounds\n", kRate,
               viewer ? "text viewer" : "main menu", seconds, rounds);
-  std::printf("%5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "round", "music", "silent", "ours", "decoder",
-              "ours/dec", "xmp", "ours/xmp", "dec-all", "RSS m KB", "RSS s KB");
-  std::vector<double> col[10];
+  const char* const names[] = {"music",   "silent",   "ours",  "decoder",  "ours/dec", "xmp",
+                               "ours/xmp", "dec-all", "paced", "ours/pcd", "RSS m KB", "RSS s KB"};
+  constexpr int kColumns = std::size(names);
+  const auto print = [&](const char* first, const double* row) {
+    std::printf("%5s", first);
+    for (int i = 0; i < kColumns; ++i) std::printf(i < kColumns - 2 ? " %8.2f" : " %8.0f", row[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+  };
+  std::printf("%5s", "round");
+  for (const char* name : names) std::printf(" %8s", name);
+  std::printf("\n");
+  std::vector<double> col[kColumns];
   bool xmpRan = true;
   for (int round = 1; round <= rounds; ++round) {
     const Run music = Measure(quire, {}, dir, conf, seconds, viewer);
-    const Run silent = Measure(quire, {"--silent"}, dir, conf, seconds, viewer);
+    // The paced floor runs while the program sits silent, which costs next to nothing.
+    double paced = -1;
+    const Run silent = Measure(quire, {"--silent"}, dir, conf, seconds, viewer,
+                               [&] { paced = PacedDecoderCost(music.from, music.to); });
     if (music.msPerSecond < 0 || silent.msPerSecond < 0) {
       std::fprintf(stderr, "%s did not run (music %.2f, silent %.2f)\n", quire.c_str(), music.msPerSecond,
                    silent.msPerSecond);
@@ -172,20 +228,20 @@ int main(int argc, char** argv) {
     const double xmp = XmpCost(dir + "/xmp.raw");
     xmpRan = xmpRan && xmp > 0;
     const double ours = music.msPerSecond - silent.msPerSecond;
-    const double row[10] = {music.msPerSecond, silent.msPerSecond, ours,       decoder.span,
-                            ours / decoder.span, xmp,              ours / xmp, decoder.whole,
-                            double(music.rssKb), double(silent.rssKb)};
-    for (int i = 0; i < 10; ++i) col[i].push_back(row[i]);
-    std::printf("%5d %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f\n", round, row[0], row[1], row[2],
-                row[3], row[4], row[5], row[6], row[7], row[8], row[9]);
-    std::fflush(stdout);
+    const double row[kColumns] = {music.msPerSecond, silent.msPerSecond, ours,         decoder.span,
+                                  ours / decoder.span, xmp,                ours / xmp,   decoder.whole,
+                                  paced,               ours / paced,       double(music.rssKb),
+                                  double(silent.rssKb)};
+    for (int i = 0; i < kColumns; ++i) col[i].push_back(row[i]);
+    print(std::to_string(round).c_str(), row);
   }
   fs::remove_all(dir);
-  std::printf("%5s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f\n", "med", Median(col[0]),
-              Median(col[1]), Median(col[2]), Median(col[3]), Median(col[4]), Median(col[5]), Median(col[6]),
-              Median(col[7]), Median(col[8]), Median(col[9]));
+  double medians[kColumns];
+  for (int i = 0; i < kColumns; ++i) medians[i] = Median(col[i]);
+  print("med", medians);
   std::printf("ours = music - silent; decoder = the decoder alone over the same seconds of the module; "
-              "dec-all = over all of it;\nxmp = its whole process rendering all of the module to a file");
+              "dec-all = over all of it;\npaced = the decoder alone over the same seconds in real time, "
+              "chunk by chunk (no device, no lock);\nxmp = its whole process rendering all of the module to a file");
   std::printf(xmpRan ? "\n" : " (xmp did not run in every round: its columns are not valid)\n");
   return 0;
 }
