@@ -1,6 +1,8 @@
 #include "quire/InputDialog.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "console/zConsole.h"
 #include "util/zStrings.h"
@@ -238,30 +240,57 @@ ShortString InputField(Byte X, Byte Y, Byte Width, Byte MaxLen, Byte Mode, Byte 
 namespace {
 
 // The frame's five lines as the terminal gets them: colour changes and
-// one-column skips inside code page 437 block art.
-ShortString Run(unsigned char b, int n) { return RepeatChar(static_cast<char>(b), B(n)); }
+// one-column skips inside code page 437 block art. They are put together at
+// compile time, so the program carries only their bytes.
+struct TFramePiece {
+  const char* Text = nullptr;  // these bytes, or
+  char Ch = 0;                 // Count copies of Ch
+  int Count = 0;
+  constexpr TFramePiece(const char* S) : Text(S) {}  // NOLINT: implicit on purpose
+  constexpr TFramePiece(unsigned char C, int N) : Ch(static_cast<char>(C)), Count(N) {}
+};
 
-ShortString Esc(const char* seq) { return ShortString('\x1b') + seq; }
+constexpr TFramePiece Run(unsigned char C, int N) { return {C, N}; }
 
-const ShortString& FrameLine(int i) {
-  static const ShortString lines[5] = {
-      Esc("[1;37m") + "\xDC\xDB" + Run(0xDF, 2) + Esc("[0;37;40m") + "\xDF" + Esc("[1m") + "\xDF" +
-          Esc("[0;37;40m") + "\xDF\xB2" + Run(0xDF, 4) + Esc("[1;30m") + "\xDF" + Esc("[0;37;40m") +
-          "\xDF" + Esc("[1;30m") + Run(0xDF, 23) + Esc("[0;37;40m") + "\xDF" + Esc("[1;30m") +
-          Run(0xDF, 4) + " " + Run(0xDF, 3) + Run(0xB1, 2) + Run(0xDF, 5) + "\xDB\xDC" + Esc("[0m"),
-      ShortString("\xB2") + Esc("[1C") + "\xDC" + Run(0xDB, 13) + Esc("[30;47m") + Run(' ', 16) +
-          Esc("[37;40m") + Run(0xDB, 20) + "\xDC" + Esc("[1C") + Esc("[1;30m") + "\xDB" + Esc("[0m"),
-      Esc("[1;30m") + "\xDB" + Esc("[1C") + Esc("[0;30;47m") + Run(' ', 50) + Esc("[37;40m") + "\xDB" +
-          Esc("[1C") + Esc("[1;47m") + "\xDF" + Esc("[0m"),
-      Esc("[1;30m") + "\xDB" + Esc("[1C") + Esc("[0;37;40m") + "\xDF" + Run(0xDB, 49) + "\xDF" +
-          Esc("[1C") + Esc("[1m") + "\xDB" + Esc("[0m"),
-      Esc("[1;30m") + "\xDF\xDB" + Run(0xDC, 4) + " " + "\xDC" + Run(0xB2, 2) + Run(0xDC, 28) +
-          Esc("[0;37;40m") + "\xDC" + Esc("[1;30m") + Run(0xDC, 2) + Esc("[0;37;40m") + "\xDC" +
-          Esc("[1;30m") + "\xDC" + Esc("[0;37;40m") + "\xDC" + Esc("[30;47m") + Run(0xB0, 2) +
-          Esc("[37;40m") + Run(0xDC, 2) + Esc("[1m") + Run(0xDC, 2) + Esc("[0;37;40m") + "\xDC" +
-          Esc("[1m") + Run(0xDC, 2) + Esc("[0;30;47m") + "\xB0" + Esc("[1;37;40m") + "\xDF" + Esc("[0m"),
-  };
-  return lines[i];
+struct TFrameLine {
+  char Bytes[255] = {};
+  int Length = 0;
+};
+
+constexpr TFrameLine Compose(std::initializer_list<TFramePiece> Pieces) {
+  TFrameLine line;
+  // A line too long for a short string would write past Bytes, which stops
+  // the compiler: the lines are constants.
+  auto put = [&line](char c) { line.Bytes[line.Length++] = c; };
+  for (const TFramePiece& p : Pieces) {
+    if (p.Text)
+      for (const char* c = p.Text; *c; ++c) put(*c);
+    else
+      for (int i = 0; i < p.Count; ++i) put(p.Ch);
+  }
+  return line;
+}
+
+constexpr TFrameLine kFrameLines[5] = {
+    Compose({"\x1b[1;37m", "\xDC\xDB", Run(0xDF, 2), "\x1b[0;37;40m", "\xDF", "\x1b[1m", "\xDF",
+             "\x1b[0;37;40m", "\xDF\xB2", Run(0xDF, 4), "\x1b[1;30m", "\xDF", "\x1b[0;37;40m", "\xDF",
+             "\x1b[1;30m", Run(0xDF, 23), "\x1b[0;37;40m", "\xDF", "\x1b[1;30m", Run(0xDF, 4), " ",
+             Run(0xDF, 3), Run(0xB1, 2), Run(0xDF, 5), "\xDB\xDC", "\x1b[0m"}),
+    Compose({"\xB2", "\x1b[1C", "\xDC", Run(0xDB, 13), "\x1b[30;47m", Run(' ', 16), "\x1b[37;40m",
+             Run(0xDB, 20), "\xDC", "\x1b[1C", "\x1b[1;30m", "\xDB", "\x1b[0m"}),
+    Compose({"\x1b[1;30m", "\xDB", "\x1b[1C", "\x1b[0;30;47m", Run(' ', 50), "\x1b[37;40m", "\xDB",
+             "\x1b[1C", "\x1b[1;47m", "\xDF", "\x1b[0m"}),
+    Compose({"\x1b[1;30m", "\xDB", "\x1b[1C", "\x1b[0;37;40m", "\xDF", Run(0xDB, 49), "\xDF", "\x1b[1C",
+             "\x1b[1m", "\xDB", "\x1b[0m"}),
+    Compose({"\x1b[1;30m", "\xDF\xDB", Run(0xDC, 4), " ", "\xDC", Run(0xB2, 2), Run(0xDC, 28),
+             "\x1b[0;37;40m", "\xDC", "\x1b[1;30m", Run(0xDC, 2), "\x1b[0;37;40m", "\xDC", "\x1b[1;30m",
+             "\xDC", "\x1b[0;37;40m", "\xDC", "\x1b[30;47m", Run(0xB0, 2), "\x1b[37;40m", Run(0xDC, 2),
+             "\x1b[1m", Run(0xDC, 2), "\x1b[0;37;40m", "\xDC", "\x1b[1m", Run(0xDC, 2), "\x1b[0;30;47m",
+             "\xB0", "\x1b[1;37;40m", "\xDF", "\x1b[0m"}),
+};
+
+ShortString FrameLine(int i) {
+  return ShortString(std::string_view(kFrameLines[i].Bytes, static_cast<size_t>(kFrameLines[i].Length)));
 }
 
 constexpr Byte kPromptAttr = 127;
