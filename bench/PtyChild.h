@@ -22,28 +22,46 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
+// A new pseudo-terminal of 80 x 25: its master, or -1; SlaveName gets the
+// name of the other end.
+inline int OpenPtyMaster(std::string& slaveName) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    return -1;
+  }
+  slaveName = ptsname(master);
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &ws);
+  return master;
+}
+
+// In a new child: the slave end becomes its controlling terminal and its
+// descriptors 0 to 2; the master is closed.
+inline void TakeTerminal(const std::string& slaveName, int master) {
+  setsid();
+  const int slave = open(slaveName.c_str(), O_RDWR);
+  ioctl(slave, TIOCSCTTY, 0);
+  for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+  if (slave > 2) close(slave);
+  close(master);
+}
+
 // One program on its own pseudo-terminal of 80 x 25.
 class PtyChild {
  public:
   PtyChild(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
            const std::vector<std::string>& env = {}) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string slaveName = ptsname(master_);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
+    std::string slaveName;
+    master_ = OpenPtyMaster(slaveName);
+    if (master_ < 0) return;
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
-      setsid();
-      const int slave = open(slaveName.c_str(), O_RDWR);
-      ioctl(slave, TIOCSCTTY, 0);
-      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-      if (slave > 2) close(slave);
-      close(master_);
+      TakeTerminal(slaveName, master_);
       if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "linux", 1);
       setenv("TMPDIR", dir.empty() ? "/tmp" : dir.c_str(), 1);

@@ -108,7 +108,7 @@ bool TInputLinux::InputWaiting() { return InBufCount > 0 || WaitReadable(0); }
 bool TInputLinux::KeyWaiting() { return KeyReadPos != KeyWritePos || InputWaiting(); }
 
 bool TInputLinux::WaitKey(int32_t Ms) {
-  if (KeyReadPos != KeyWritePos || InBufCount > 0) return true;
+  if (KeyHeld()) return true;
   return WaitReadable(Ms);
 }
 

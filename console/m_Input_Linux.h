@@ -49,6 +49,9 @@ class TInputLinux {
   char AltKeyCode(char C);
   bool InputWaiting();
   bool KeyWaiting();
+  // A key queued or a raw byte in the ring: what KeyWaiting finds without
+  // asking the terminal.
+  bool KeyHeld() const { return KeyReadPos != KeyWritePos || InBufCount > 0; }
   bool WaitKey(int32_t Ms);  // Ms < 0: no time limit
   char GetKey();
   void FlushKeys();

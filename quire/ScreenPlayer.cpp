@@ -1,8 +1,10 @@
 #include "quire/ScreenPlayer.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -59,6 +61,7 @@ class TScreenPlay {
  private:
   TTakenByte NextByte();
   void GiveBack(TTakenByte First, TTakenByte Second);
+  bool KeyCheckDue();
   void ActOnKey(char Key);
   void FeedByte(char B);
   void FeedString(const ShortString& S);
@@ -78,6 +81,9 @@ class TScreenPlay {
   // Bytes read ahead after a "|" that turned out to be no pipe code, next first.
   TTakenByte Held[2] = {};
   int HeldCount = 0;
+  // The millisecond of the monotonic clock in which the terminal was last
+  // asked for a key; none yet, so the first byte asks.
+  int64_t KeyAskedMs = INT64_MIN;
 
   TSeqState SeqState = esText;
   TSeqParams SeqParams;
@@ -121,6 +127,20 @@ void TScreenPlay::GiveBack(TTakenByte First, TTakenByte Second) {
   Held[HeldCount++] = Second;
 }
 
+// Whether this byte looks for a key. Asking the terminal is a system call,
+// which at speed 0 would cost as much as the byte's own write, so it is asked
+// at most once per millisecond of the clock (read without a system call);
+// keys the reader already holds are taken on the very next byte.
+bool TScreenPlay::KeyCheckDue() {
+  if (ConsoleIn->KeyHeld()) return true;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  if (ms == KeyAskedMs) return false;
+  KeyAskedMs = ms;
+  return true;
+}
+
 void TScreenPlay::ActOnKey(char Key) {
   switch (Key) {
     case kEsc:
@@ -146,7 +166,7 @@ void TScreenPlay::ActOnKey(char Key) {
 void TScreenPlay::Run() {
   while (!Stop) {
     TTakenByte t = NextByte();
-    if (KeyPressed()) ActOnKey(ReadKey());
+    if (KeyCheckDue() && KeyPressed()) ActOnKey(ReadKey());
     if (Speed > 0 && t.Pos > 0 && t.Pos % Speed == 0) PlayerPause(6);
     if (t.B == kCtrlZ) break;
     if (t.B == '|') {

@@ -4,7 +4,10 @@
 #include "quire/ScreenPlayer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,6 +290,51 @@ TEST_F(PlayerTest, EscStopsAfterTheByteInHand) {
   EXPECT_EQ(Play("|07abc"), "\x1b[0m");  // the code is carried out, nothing after it
   console.Keys("\x1b");
   EXPECT_EQ(Play("|abc"), "|");  // the two bytes given back are not shown
+}
+
+// Keys typed while a long screen plays at full speed still act at once, though
+// the terminal is not asked after every byte: "*" brings the pauses (each
+// reported on the terminal as a byte the screen has not), and Esc, sent when
+// the first pause is seen, stops the play long before its end.
+TEST(PlayerKeys, ActDuringALongPlayAtSpeedZero) {
+  char dir[] = "/tmp/quire-play-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/long.ans";
+  const size_t size = size_t(4) << 20;
+  {
+    const std::string dots(size, '.');
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(dots.data(), 1, dots.size(), f), dots.size());
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  bool starSent = false, escSent = false;
+  size_t seen = 0;
+  testchild::Child c = testchild::RunChild(
+      [&] {
+        InitConsole();
+        PlayerPause = [](Word) { (void)!write(1, "P", 1); };
+        PlayScreen(path, 0);
+        testchild::Say("returned");
+        DoneConsole();
+      },
+      [&](const std::string& out, int keys) {
+        if (!starSent && out.size() >= 4096) starSent = write(keys, "*", 1) == 1;
+        if (starSent && !escSent && out.find('P', seen) != std::string::npos) escSent = write(keys, "\x1b", 1) == 1;
+        seen = out.size();
+      });
+  unlink(path.c_str());
+  rmdir(dir);
+  EXPECT_TRUE(c.ExitedWith(99)) << c.status << " " << c.err;
+  EXPECT_EQ(c.trace, "returned");
+  EXPECT_TRUE(starSent);
+  EXPECT_TRUE(escSent) << "no pause came after *";
+  const size_t shown = size_t(std::count(c.out.begin(), c.out.end(), '.'));
+  EXPECT_LT(shown, size / 2) << "Esc did not stop the play";
+  // The console's start, then dots only until the first pause.
+  const std::string start = "\x1b(U\x1b[0m\x1b[2J\x1b[1;1H";
+  ASSERT_EQ(c.out.compare(0, start.size(), start), 0);
+  EXPECT_EQ(c.out.find_first_not_of('.', start.size()), c.out.find('P')) << "a pause before * was typed";
 }
 
 // Many parameters are read in one pass: taking one moves a position over the
