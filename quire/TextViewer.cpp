@@ -1,12 +1,15 @@
 #include "quire/TextViewer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "console/zConsole.h"
 #include "quire/FramedBox.h"
@@ -74,6 +77,36 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 2
     for (int n = pad & 0xFF; n > 0; --n) put(' ');
 }
 
+// The bytes of FileName, which exists. Nothing for a named pipe or a device,
+// shown as a missing file: the one would wait for a writer for ever, the
+// other may never end. A file that cannot be opened or read, a directory
+// among them, raises the run-time's file error.
+std::optional<std::string> ReadTextFile(const std::string& FileName) {
+  const int fd = OpenPlainFileForReading(FileName);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    const bool found = stat(FileName.c_str(), &st) == 0;
+    if (found && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+    throw EInOutError::FromErrno(found && S_ISDIR(st.st_mode) ? EISDIR : err);
+  }
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      throw EInOutError::FromErrno(err);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return data;
+}
+
 }  // namespace
 
 ttextviewer::ttextviewer() { FlushOutput(); }
@@ -82,31 +115,17 @@ ttextviewer::~ttextviewer() { delete FullImage; }
 
 void ttextviewer::Load(const std::string& FileName) {
   Lines.clear();
-  if (access(FileName.c_str(), F_OK) == 0) {
-    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EInOutError::FromErrno(errno);
-    std::string data;
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int err = errno;
-        close(fd);
-        throw EInOutError::FromErrno(err);
-      }
-      if (n == 0) break;
-      data.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+  std::optional<std::string> data;
+  if (access(FileName.c_str(), F_OK) == 0) data = ReadTextFile(FileName);
+  if (data) {
     size_t start = 0;
-    for (size_t i = 0; i < data.size(); ++i) {
-      if (data[i] != '\r' && data[i] != '\n') continue;
-      Lines.push_back(data.substr(start, i - start));
-      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    for (size_t i = 0; i < data->size(); ++i) {
+      if ((*data)[i] != '\r' && (*data)[i] != '\n') continue;
+      Lines.push_back(data->substr(start, i - start));
+      if ((*data)[i] == '\r' && i + 1 < data->size() && (*data)[i + 1] == '\n') ++i;
       start = i + 1;
     }
-    if (start < data.size()) Lines.push_back(data.substr(start));
+    if (start < data->size()) Lines.push_back(data->substr(start));
   } else {
     Lines.push_back(" ");
   }

@@ -18,8 +18,10 @@
 
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScreen.h"
+#include "util/RunTime.h"
 
 namespace {
 
@@ -128,6 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewerTest, MissingFileIsOneBlankLine) {
   v.Load(console.Dir() + "no-such-file.txt");
   EXPECT_EQ(v.Lines, std::vector<std::string>{" "});
+}
+
+// A named pipe would hold the viewer until something wrote to it (this one's
+// writer stands by, so a viewer that opens it reads "piped" instead of
+// hanging the test), a device may never end: both show as a missing file.
+TEST_F(ViewerTest, ANamedPipeOrADeviceIsAMissingFile) {
+  const std::string fifo = console.Dir() + "pipe.txt";
+  TNamedPipe pipe(fifo, "piped");
+  ASSERT_TRUE(pipe.Made());
+  for (const std::string& name : {fifo, std::string("/dev/null")}) {
+    v.Load(name);
+    EXPECT_EQ(v.Lines, std::vector<std::string>{" "}) << name;
+  }
+}
+
+TEST_F(ViewerTest, ADirectoryCannotBeRead) {
+  try {
+    v.Load(console.Dir());
+    ADD_FAILURE() << "a directory loaded as " << v.Lines.size() << " lines";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code, 5);
+  }
 }
 
 TEST_F(ViewerTest, EmptyFileBlanksTheWindowAndReadsNoKey) {
