@@ -152,12 +152,14 @@ class PtyChild {
   }
 
   // Resident set size of the child now, in KB.
-  long RssKb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-  }
+  long RssKb() const { return ProcField("status", "VmRSS:"); }
+
+  // The child's write() calls so far.
+  long WriteCalls() const { return ProcField("io", "syscw:"); }
+
+  // How often the child has gone to sleep of its own accord (a wait that
+  // blocked) and so been woken again.
+  long Sleeps() const { return ProcField("status", "voluntary_ctxt_switches:"); }
 
   // Sends the keys that end it and waits a little; kills it otherwise.
   void End(const std::string& keys) {
@@ -175,6 +177,14 @@ class PtyChild {
   const std::string& Output() const { return out_; }
 
  private:
+  // The number after Name in the child's /proc file File; -1 when not there.
+  long ProcField(const char* file, const std::string& name) const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + name.size());
+    return -1;
+  }
+
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
