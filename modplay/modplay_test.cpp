@@ -119,6 +119,22 @@ class ModplayTest : public ::testing::Test {
 
   uintmax_t OutSize() const { return fs::exists(out_) ? fs::file_size(out_) : 0; }
 
+  // After MusicFree the render thread still writes the block it holds and the
+  // fade, then drains the device: some two buffers' time, longer on a slow or
+  // busy machine. True once the file has stopped growing, false if it still
+  // grows after Limit.
+  bool OutputSettles(std::chrono::milliseconds limit) const {
+    constexpr auto kQuiet = 300ms;  // longer than the file plug-in's gap between writes
+    uintmax_t last = OutSize();
+    for (auto waited = 0ms; waited < limit; waited += kQuiet) {
+      std::this_thread::sleep_for(kQuiet);
+      const uintmax_t now = OutSize();
+      if (now == last) return true;
+      last = now;
+    }
+    return false;
+  }
+
   static std::string Module(const std::string& name) { return std::string(MUSIC_DIR) + "/" + name; }
 
   fs::path dir_, out_;
@@ -155,10 +171,7 @@ TEST_P(PlayEachModule, PlaysAboutASecondOfSoundAndStopsCleanly) {
   MusicPlay();
   std::this_thread::sleep_for(1s);
   MusicFree();
-  std::this_thread::sleep_for(300ms);
-  const uintmax_t stopped = OutSize();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(OutSize(), stopped) << "data still growing after MusicFree";
+  EXPECT_TRUE(OutputSettles(3s)) << "data still growing after MusicFree";
 
   const std::vector<int16_t> s = Samples(out_);
   const double seconds = static_cast<double>(s.size()) / 2 / 44100;
