@@ -3,7 +3,8 @@
 // the same blocks and writes it one byte per write() to the same kind of
 // pseudo-terminal. Each play runs in a child of its own on a fresh
 // pseudo-terminal, which this program drains as fast as it can; the two are
-// run in turn, so that both see the same load. A small screen is played
+// run in turn, so that both see the same load, and the ratio is the median of
+// the ratios of the pairs. A small screen is played
 // several times in one run (256 KB in all), and the time of one play is
 // reported, so that the machine's noise does not swamp a few milliseconds.
 //   screen_play_bench [runs]        4 KB, 64 KB and 1 MB, the median of runs (5)
@@ -154,21 +155,29 @@ int main(int argc, char** argv) {
   for (size_t bytes : {size_t(4) << 10, size_t(64) << 10, size_t(1) << 20}) {
     const std::string path = WriteScreen(dir, bytes);
     g_plays = static_cast<int>(std::max<size_t>(1, (size_t(256) << 10) / bytes));
-    std::vector<double> ours, floor;
+    std::vector<double> ours, floor, ratio;
     for (int r = 0; r < runs; ++r) {
-      const double o = OnPty(PlayHere, path);
-      const double f = OnPty(FloorHere, path);
-      if (o < 0 || f < 0) {
+      // Each run is a pair, taken in turn in either order.
+      double o, f;
+      if (r % 2 == 0) {
+        o = OnPty(PlayHere, path);
+        f = OnPty(FloorHere, path);
+      } else {
+        f = OnPty(FloorHere, path);
+        o = OnPty(PlayHere, path);
+      }
+      if (o <= 0 || f <= 0) {
         ++failed;
         continue;
       }
       ours.push_back(o);
       floor.push_back(f);
+      ratio.push_back(o / f);
     }
     unlink(path.c_str());
     if (ours.empty()) continue;
-    const double o = Median(ours), f = Median(floor);
-    std::printf("%6zu KB %6d %12.2f %12.2f %7.2f\n", bytes >> 10, g_plays, o * 1000, f * 1000, o / f);
+    std::printf("%6zu KB %6d %12.2f %12.2f %7.2f\n", bytes >> 10, g_plays, Median(ours) * 1000, Median(floor) * 1000,
+                Median(ratio));
   }
   rmdir(dir.c_str());
   if (failed) std::fprintf(stderr, "%d runs failed\n", failed);
