@@ -8,6 +8,7 @@
 // run slower than one long run). Each round measures all of it; the medians of
 // the rounds come last. CPU time only.
 //   music_cost_bench [path of quire] [seconds] [rounds] [viewer|menu]
+#include "bench/DecoderSpan.h"
 #include "bench/PtyChild.h"
 
 #include <sys/resource.h>
@@ -80,47 +81,6 @@ Run Measure(const std::string& quire, const std::vector<std::string>& args, cons
   return run;
 }
 
-double CpuNow(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-std::vector<char> ModuleData() {
-  std::ifstream in(kModule, std::ios::binary);
-  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The floor of any player on this machine: the decoder alone over the same
-// seconds, a chunk at a time, each chunk when the one before has played
-// (as the library paces a device that never blocks), no device, no lock.
-// Its thread's CPU milliseconds per second of audio.
-double PacedDecoderCost(double from, double to) {
-  const std::vector<char> data = ModuleData();
-  openmpt_module* mod = modplay::OpenModule(data.data(), data.size(), kFlags);
-  if (!mod) return -1;
-  std::vector<int16_t> buf(modplay::kMaxChunk * 2);
-  size_t frames = 0;
-  while (frames < size_t(from * kRate)) {
-    const size_t got = openmpt_module_read_interleaved_stereo(mod, kRate, modplay::kMaxChunk, buf.data());
-    if (got == 0) break;
-    frames += got;
-  }
-  const double cpu = CpuNow(CLOCK_THREAD_CPUTIME_ID);
-  const auto start = Clock::now();
-  size_t paced = 0;
-  while (paced < size_t((to - from) * kRate)) {
-    const size_t got = openmpt_module_read_interleaved_stereo(mod, kRate, modplay::kMaxChunk, buf.data());
-    if (got == 0) break;
-    paced += got;
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(double(paced) / kRate)));
-  }
-  const double used = CpuNow(CLOCK_THREAD_CPUTIME_ID) - cpu;
-  openmpt_module_destroy(mod);
-  return paced ? 1000.0 * used / (double(paced) / kRate) : -1;
-}
-
 // The decoder alone, as the library sets it up and at its chunk size, over the
 // seconds from..to of the module (the part the program played while measured;
 // the module is lighter in some places than in others) and over all of it.
@@ -128,24 +88,9 @@ struct DecoderRun {
   double span = -1, whole = -1;
 };
 
-DecoderRun DecoderCost(double from, double to) {
-  const std::vector<char> data = ModuleData();
-  DecoderRun r;
-  const double start = CpuNow();
-  openmpt_module* mod = modplay::OpenModule(data.data(), data.size(), kFlags);
-  if (!mod) return r;
-  const size_t first = size_t(from * kRate), last = size_t(to * kRate);
-  std::vector<int16_t> buf(modplay::kMaxChunk * 2);
-  size_t frames = 0;
-  double spanStart = -1;
-  for (size_t got; (got = openmpt_module_read_interleaved_stereo(mod, kRate, modplay::kMaxChunk, buf.data())) > 0;) {
-    if (frames <= first && frames + got > first) spanStart = CpuNow();
-    frames += got;
-    if (spanStart >= 0 && r.span < 0 && frames >= last) r.span = 1000.0 * (CpuNow() - spanStart) / (to - from);
-  }
-  openmpt_module_destroy(mod);
-  r.whole = 1000.0 * (CpuNow() - start) / (double(frames) / kRate);
-  return r;
+DecoderRun DecoderCost(const std::vector<char>& data, double from, double to) {
+  return {bench::DecoderSpanCost(data, kFlags, kRate, from, to, modplay::kMaxChunk, false),
+          bench::DecoderSpanCost(data, kFlags, kRate, 0, 1e9, modplay::kMaxChunk, false)};
 }
 
 // The xmp player's whole process rendering the whole module to a file.
@@ -196,6 +141,7 @@ int main(int argc, char** argv) {
   std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \"" << dir
                       << "/out.raw\" format \"raw\" }\n";
 
+  const std::vector<char> data = bench::FileData(kModule);
   std::printf("CPU ms per second of music1.xm at %d Hz, quire in its %s, %d s each, %d rounds\n", kRate,
               viewer ? "text viewer" : "main menu", seconds, rounds);
   const char* const names[] = {"music",   "silent",   "ours",  "decoder",  "ours/dec", "xmp",
@@ -216,15 +162,16 @@ int main(int argc, char** argv) {
     const Run music = Measure(quire, {}, dir, conf, seconds, viewer);
     // The paced floor runs while the program sits silent, which costs next to nothing.
     double paced = -1;
-    const Run silent = Measure(quire, {"--silent"}, dir, conf, seconds, viewer,
-                               [&] { paced = PacedDecoderCost(music.from, music.to); });
+    const Run silent = Measure(quire, {"--silent"}, dir, conf, seconds, viewer, [&] {
+      paced = bench::DecoderSpanCost(data, kFlags, kRate, music.from, music.to, modplay::kMaxChunk, true);
+    });
     if (music.msPerSecond < 0 || silent.msPerSecond < 0) {
       std::fprintf(stderr, "%s did not run (music %.2f, silent %.2f)\n", quire.c_str(), music.msPerSecond,
                    silent.msPerSecond);
       fs::remove_all(dir);
       return 1;
     }
-    const DecoderRun decoder = DecoderCost(music.from, music.to);
+    const DecoderRun decoder = DecoderCost(data, music.from, music.to);
     const double xmp = XmpCost(dir + "/xmp.raw");
     xmpRan = xmpRan && xmp > 0;
     const double ours = music.msPerSecond - silent.msPerSecond;
@@ -240,7 +187,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kColumns; ++i) medians[i] = Median(col[i]);
   print("med", medians);
   std::printf("ours = music - silent; decoder = the decoder alone over the same seconds of the module; "
-              "dec-all = over all of it;\npaced = the decoder alone over the same seconds in real time, "
+              "dec-all = over all of it (parse excluded);\npaced = the decoder alone over the same seconds in real time, "
               "chunk by chunk (no device, no lock);\nxmp = its whole process rendering all of the module to a file");
   std::printf(xmpRan ? "\n" : " (xmp did not run in every round: its columns are not valid)\n");
   return 0;
