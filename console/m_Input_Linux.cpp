@@ -249,7 +249,7 @@ void TInputLinux::DecodeEscape() {
 // A #0 that was typed, or that starts an extended key, is taken like any key.
 void TInputLinux::FlushKeys() {
   while (KeyWaiting()) {
-    const bool nothingHeld = KeyReadPos == KeyWritePos && InBufCount == 0;
+    const bool nothingHeld = !KeyHeld();
     const int32_t readPos = InBufReadPos;
     GetKey();
     if (nothingHeld && InBufReadPos == readPos) break;
