@@ -18,11 +18,18 @@ bool PlainText(const uint8_t* data, size_t size) {
 
 void NoPause(Word) {}
 
+// A clock that moves one millisecond every 64 readings from the start of each
+// input: a key check every 64 bytes, whatever the machine's speed.
+int64_t g_clockReadings = 0;
+int64_t CountingClock() { return ++g_clockReadings / 64; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzConsole console;
   PlayerPause = NoPause;
+  PlayerClockMs = CountingClock;
+  g_clockReadings = 0;
   console.Reset();
   const std::string path = console.File(data, size);
   PlayScreen(path, 1 + (size % 7));

@@ -27,6 +27,12 @@ PlayerPauseProc PlayerPause = Delay;
 
 namespace {
 
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 constexpr int kBlockSize = 4096;
 constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
@@ -133,9 +139,7 @@ void TScreenPlay::GiveBack(TTakenByte First, TTakenByte Second) {
 // keys the reader already holds are taken on the very next byte.
 bool TScreenPlay::KeyCheckDue() {
   if (ConsoleIn->KeyHeld()) return true;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  const int64_t ms = PlayerClockMs();
   if (ms == KeyAskedMs) return false;
   KeyAskedMs = ms;
   return true;
@@ -374,6 +378,8 @@ void TScreenPlay::Colour() {
 }
 
 }  // namespace
+
+PlayerClockProc PlayerClockMs = MonotonicMs;
 
 LongInt TSeqParams::Take() {
   if (Empty()) return 0;

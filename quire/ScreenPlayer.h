@@ -20,6 +20,12 @@ extern const char* const PipeCodeSequence[24];
 using PlayerPauseProc = void (*)(Word Ms);
 extern PlayerPauseProc PlayerPause;
 
+// The millisecond of the monotonic clock, by which the player paces its key
+// checks. The fuzz targets put in a count of their own, so that what a run
+// covers does not depend on the machine's speed.
+using PlayerClockProc = int64_t (*)();
+extern PlayerClockProc PlayerClockMs;
+
 // The parameter characters of one escape sequence (digits, ";" and "?"),
 // taken one parameter at a time from the front. Taking moves Pos over the
 // text, which stays as collected, so a sequence with any number of
