@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -16,8 +15,11 @@
 #include <vector>
 
 #include "console/m_Input.h"
+#include "tests/support/CaseName.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr int ESC = 27;
 
@@ -89,7 +91,7 @@ struct Step {
   std::string late = {};
 };
 struct DecodeCase {
-  const char* what;
+  const char* Name;
   std::vector<Step> steps;
 };
 
@@ -199,15 +201,10 @@ TEST_P(DecodeTest, BytesGiveKeys) {
   EscapePauseMs = pause;
 }
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
-
-INSTANTIATE_TEST_SUITE_P(Table, DecodeTest, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) {
-                           std::string name = std::to_string(info.index) + "_";
-                           for (const char* p = info.param.what; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+// Numbered: some names differ only in characters a test name cannot hold.
+INSTANTIATE_TEST_SUITE_P(Table, DecodeTest, ::testing::ValuesIn(kDecodeCases), [](const auto& info) {
+  return std::to_string(info.index) + "_" + named_cases::CaseName(info);
+});
 
 // What real terminals send for their keys, from their terminfo entries.
 struct TermKey {

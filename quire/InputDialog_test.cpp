@@ -2,13 +2,15 @@
 // on descriptor 0 and the screen read back from the console.
 #include "quire/InputDialog.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TestConsole.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 const std::string kEnter = "\r", kTab = "\t", kBackspace = "\x7f", kCtrlY = "\x19";
 const std::string kLeft = "\x1b[D", kRight = "\x1b[C", kUp = "\x1b[A", kDown = "\x1b[B";
@@ -58,7 +60,7 @@ class Editor : public ConsoleFixture {
 };
 
 struct EditCase {
-  const char* what;
+  const char* Name;
   std::string def;
   int width, maxLen, mode;
   std::string queued;  // scan codes, read before the keys
@@ -135,11 +137,7 @@ TEST_P(EditTable, KeysGiveTextCursorAndCells) {
   EXPECT_EQ(GetTextAttr(), kAttr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditTable, ::testing::ValuesIn(kEditCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Keys, EditTable, ::testing::ValuesIn(kEditCases), named_cases::CaseName);
 
 TEST_F(Editor, HomeAtPositionOneSendsNothing) {
   const auto run = [&](const std::string& keys) {
@@ -260,7 +258,7 @@ TEST_F(Dialog, FrameLinesHaveTheirBytesAndFiftyFiveColumns) {
 }
 
 struct AnswerCase {
-  const char* what;
+  const char* Name;
   std::string keys;  // after the name and its Enter
   bool yes;
   Byte yesAttr, noAttr;  // the buttons as left on the screen
@@ -301,11 +299,7 @@ TEST_P(AnswerTable, ButtonsAndTheTextLeftInValue) {
   EXPECT_EQ(GetTextAttr(), 0x1E);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnswerTable, ::testing::ValuesIn(kAnswers), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerTable, ::testing::ValuesIn(kAnswers), named_cases::CaseName);
 
 TEST_F(Dialog, PromptFieldAndButtonsStandWhereTheFrameLeavesRoom) {
   std::string value = "old";

@@ -14,10 +14,13 @@
 
 #include "console/zConsole.h"
 #include "quire/ProgramState.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/TestConsole.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 int g_pauses = 0;
 void CountPause(Word ms) {
@@ -60,8 +63,6 @@ struct EmuCase {
   Byte Attr0 = 7;          // the attribute before the play
   int X0 = 1, Y0 = 1;      // the cursor before the play
 };
-
-void PrintTo(const EmuCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::string kK79(79, ' ');
 
@@ -160,7 +161,7 @@ TEST_P(Emulator, ShadowAttributeCursorAndBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Emulator, testing::ValuesIn(kEmuCases),
-                         [](const testing::TestParamInfo<EmuCase>& info) { return info.param.Name; });
+                         named_cases::CaseName);
 
 TEST_F(PlayerTest, EveryPipeCodeGivesItsAttribute) {
   // From a blinking bright cyan on brown: 00-07 keep the background only,
@@ -198,12 +199,14 @@ struct SpeedCase {
   int Pauses;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "speed " << c.Speed << ", " << c.Bytes << " bytes"; }
+
 class Pace : public PlayerTest, public testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(Pace, PausesAreCountedPerBlockPosition) {
   const SpeedCase& c = GetParam();
   Play(std::string(static_cast<size_t>(c.Bytes), '.'), c.Speed);
-  EXPECT_EQ(g_pauses, c.Pauses) << "speed " << c.Speed << ", " << c.Bytes << " bytes";
+  EXPECT_EQ(g_pauses, c.Pauses) << testing::PrintToString(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Pace,
@@ -248,8 +251,6 @@ struct KeyCase {
   int Pauses;  // at speed 30
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.Name; }
-
 class KeysDuringPlay : public PlayerTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeysDuringPlay, ChangeThePaceOfThisPlayOnly) {
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"SlashWithNoNumber", "/", 60, 0},
                     // Alt+X is #0 and 45 ("-"), Alt+V #0 and 47 ("/"): the code acts on the next byte.
                     KeyCase{"AltX", "\x1bx", 54, 2}, KeyCase{"AltV", "\x1bv", 14, 2}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.Name; });
+    named_cases::CaseName);
 
 TEST_F(PlayerTest, EscStopsAfterTheByteInHand) {
   console.Keys("\x1b");

@@ -18,12 +18,15 @@
 
 #include "console/zConsole.h"
 #include "quire/InputDialog.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScreen.h"
 #include "util/RunTime.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr const char* kUp = "\x1b[A";
 constexpr const char* kDown = "\x1b[B";
@@ -125,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"CrThenCrLf", "x\r\r\ny", {"x", "", "y"}},
                     LoadCase{"OnlyLineEnds", "\r\n\r", {"", ""}}, LoadCase{"Empty", "", {}},
                     LoadCase{"PipesKept", "|14a|07b\r\n", {"|14a|07b"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    named_cases::CaseName);
 
 TEST_F(ViewerTest, MissingFileIsOneBlankLine) {
   v.Load(console.Dir() + "no-such-file.txt");
@@ -217,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NavCase{"OtherKeysDoNothing", "x\x01\x1b[[B", 0, 0},
                     NavCase{"TabLeaves", std::string("\t") + kDown, 0, 0},
                     NavCase{"EnterLeaves", std::string("\r") + kDown, 0, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    named_cases::CaseName);
 
 TEST_F(ViewerTest, EndWithShortLinesGoesNegative) {
   Open("short one\nshort two\n", 1, 1, 40, 4);
@@ -292,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Viewer, BarTest,
                                          BarCase{"HundredLinesAtFifty", 17, 100, 50, 8, 3},
                                          BarCase{"AboutWindowBlankLine", 17, 1, 0, 0, 18},
                                          BarCase{"AtTheEnd", 17, 100, 82, 13, 3}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 TEST_F(ViewerTest, TrackStopsOneRowAboveTheTextsEnd) {
   Open(Numbered(100), 1, 5, 80, 17);
@@ -352,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"FarMatchScrollsIt", 0, Dialog(6, "kestrel") + "\x07\x07", 6, 57 - 1},
         // Among the last WinH lines: the next pass's bound moves the top back.
         SearchCase{"MatchNearTheEnd", 0, Dialog(6, "last"), 12 - 1 - 4, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    named_cases::CaseName);
 
 TEST_F(ViewerTest, MatchShowsTheTextsOwnCharactersOnRed) {
   Open(kSearchText, 1, 3, 40, 4);
@@ -406,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"FarMatchAfterCodes",
                  "|12" + std::string(50, '.') + "|10" + std::string(10, '.') + "kestrel\n", 1,
                  Dialog(6, "kestrel"), 1, 7, "kestrel"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    named_cases::CaseName);
 
 TEST_F(ViewerTest, HighlightRedrawnEachPassAndClearedByNavigation) {
   Open(kSearchText, 1, 3, 40, 4);
@@ -454,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"StarFrom16", 7, 16, "*", 7, 15},
                     ColorCase{"StarAfterReset", 7, 16, "\x12*", 15, 9},
                     ColorCase{"Reset", 3, 5, "\x12", 15, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    named_cases::CaseName);
 
 TEST_F(ViewerTest, ResetGoesBackToTheStart) {
   Open(Numbered(30), 1, 1, 20, 4);
@@ -530,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(Viewer, FullScreenTest,
                          testing::Values(FullCase{"Standard", 80, 25, 80, 24},
                                          FullCase{"Bigger", 132, 50, 80, 24},
                                          FullCase{"Shorter", 80, 24, 80, 23}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 TEST_F(ViewerTest, FullScreenTwiceGivesTheWindowBack) {
   Open(Numbered(40), 3, 5, 70, 10);

@@ -18,9 +18,12 @@
 #include "quire/TextSections.h"
 #include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
+#include "tests/support/CaseName.h"
 
 namespace vt {
 namespace {
+
+using named_cases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -81,11 +84,7 @@ Bar SectionBar(const Section& s) {
   return bar;
 }
 
-// Test parameters named in failure messages by their name alone.
-void PrintTo(const Section& s, std::ostream* os) { *os << s.Name; }
-
-// Test names from the parameters' own names.
-constexpr auto ParamName = [](const auto& info) { return std::string(info.param.Name); };
+// Test names of a pair from the two parameters' own names.
 constexpr auto PairName = [](const auto& info) {
   return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
 };
@@ -231,7 +230,6 @@ struct Mode {
   bool Ascii;
   int FieldColumn;
 };
-void PrintTo(const Mode& m, std::ostream* os) { *os << m.Name; }
 const Mode kModes[] = {{"Ansi", false, 30}, {"Ascii", true, 34}};
 
 // Every article of a section: its header fields, its text in the window the
@@ -299,8 +297,6 @@ struct Page {
   MainEntry Entry;
   const char* Text;
 };
-
-void PrintTo(const Page& p, std::ostream* os) { *os << p.Name; }
 
 // The editorial and about pages: their text on rows 5 to 22 over their screen.
 class PageTour : public testing::TestWithParam<std::tuple<Page, Mode>> {};
@@ -404,8 +400,6 @@ const Extraction kExtractions[] = {
     {"FromADeepInstallDirectory", "e", "\r\r", {"ansi_art10.ans"}, nullptr, kDeepInstall},
 };
 
-void PrintTo(const Extraction& x, std::ostream* os) { *os << x.Name; }
-
 class GalleryExtraction : public testing::TestWithParam<Extraction> {};
 
 TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
@@ -454,7 +448,7 @@ TEST_P(GalleryExtraction, SavesThePictureByteForByteBesideTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Extractions, GalleryExtraction, testing::ValuesIn(kExtractions),
-                         ParamName);
+                         named_cases::CaseName);
 
 struct WayOut {
   const char* Name;
@@ -506,8 +500,6 @@ const WayOut kWaysOut[] = {
     {"SigtermInTheGallery", EnterGallery, [](Magazine& m) { m.h.SendSignal(SIGTERM); }, 128 + SIGTERM},
 };
 
-void PrintTo(const WayOut& w, std::ostream* os) { *os << w.Name; }
-
 class WaysOut : public testing::TestWithParam<WayOut> {};
 
 TEST_P(WaysOut, LeaveNothingExtractedBehind) {
@@ -525,7 +517,7 @@ TEST_P(WaysOut, LeaveNothingExtractedBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaysOut, testing::ValuesIn(kWaysOut),
-                         ParamName);
+                         named_cases::CaseName);
 
 }  // namespace
 }  // namespace vt

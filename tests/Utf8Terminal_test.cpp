@@ -13,9 +13,12 @@
 
 #include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
+#include "tests/support/CaseName.h"
 
 namespace vt {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr std::string_view kXtermF1 = "\x1bOP";  // what a terminal emulator sends
 constexpr std::string_view kLogoLine = "m a g a z i n e   i s s u e   0 1";
@@ -215,8 +218,6 @@ const Ending kEndings[] = {
     {"XKey", [](VtHarness& h) { h.Send("x"); }, 0},
 };
 
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.Name; }
-
 class Utf8TerminalEnding : public testing::TestWithParam<Ending> {};
 
 // However the run ends, the program cleans up, its status is the
@@ -232,7 +233,7 @@ TEST_P(Utf8TerminalEnding, RestoresTheTerminalAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Utf8TerminalEnding, testing::ValuesIn(kEndings),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 TEST(Utf8Terminal, TheChildKilledEndsTheRunWithTheTerminalRestored) {
   VtHarness h;
@@ -279,8 +280,6 @@ const Choice kChoices[] = {
     {"SilentTerminalCLocale", false, false, "C", "xterm", false},
 };
 
-void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
-
 class AutoChoice : public testing::TestWithParam<Choice> {};
 
 TEST_P(AutoChoice, TranslatesOnlyForATerminalThatDecodesUtf8) {
@@ -306,7 +305,7 @@ TEST_P(AutoChoice, TranslatesOnlyForATerminalThatDecodesUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, AutoChoice, testing::ValuesIn(kChoices),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 }  // namespace
 }  // namespace vt

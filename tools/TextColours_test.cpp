@@ -11,10 +11,13 @@
 
 #include "quire/TextViewer.h"
 #include "resources/ResourceTable.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScreen.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 struct Text {
   const char* Name;
@@ -39,8 +42,6 @@ std::vector<std::string> ColourKeys() {
   for (int i = 0; i < 6; ++i) keys.push_back("*");
   return keys;
 }
-
-void PrintTo(const Text& t, std::ostream* os) { *os << t.Name; }
 
 class TextColours : public testing::TestWithParam<Text> {};
 
@@ -89,6 +90,6 @@ TEST_P(TextColours, EveryCharacterShowsWhereverTheTextColourShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextColours, testing::ValuesIn(kTexts),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 }  // namespace
