@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tools/Cp437Utf8.h"
+#include "cp437pty/Cp437Utf8.h"
 
 namespace vt {
 

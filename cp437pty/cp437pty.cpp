@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/Cp437Utf8.h"
+#include "cp437pty/Cp437Utf8.h"
 
 namespace {
 

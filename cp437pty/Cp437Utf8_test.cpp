@@ -1,4 +1,4 @@
-#include "tools/Cp437Utf8.h"
+#include "cp437pty/Cp437Utf8.h"
 
 #include <gtest/gtest.h>
 
