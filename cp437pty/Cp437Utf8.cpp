@@ -48,6 +48,12 @@ constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A;
 
 char32_t Cp437CodePoint(uint8_t Byte) { return kCp437[Byte]; }
 
+int Cp437ByteOf(char32_t CodePoint) {
+  for (int b = 0; b < 256; ++b)
+    if (kCp437[b] == CodePoint) return b;
+  return -1;
+}
+
 bool Cp437IsControl(uint8_t Byte) { return Byte < 0x20 && ((kControls >> Byte) & 1) != 0; }
 
 void AppendUtf8(std::string& Out, char32_t CodePoint) {

@@ -11,6 +11,10 @@
 // 0x01 as U+263A, 0xDB as U+2588, 0xFF as U+00A0).
 char32_t Cp437CodePoint(uint8_t Byte);
 
+// The byte whose glyph CodePoint is (the reverse of Cp437CodePoint); -1 for
+// a character that code page 437 lacks.
+int Cp437ByteOf(char32_t CodePoint);
+
 // Whether Byte is a control the Linux console acts on when it shows code
 // page 437 (NUL, BEL, BS, TAB, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC); such
 // bytes, and DEL which it ignores, pass unchanged. The other bytes below

@@ -37,6 +37,13 @@ TEST(Cp437Utf8, EveryByteHasItsOwnCharacter) {
   EXPECT_EQ(Cp437CodePoint(0x7F), U'\u2302');
 }
 
+TEST(Cp437Utf8, EveryCharacterGivesBackItsByte) {
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(Cp437ByteOf(Cp437CodePoint(static_cast<uint8_t>(b))), b) << "byte " << b;
+  for (char32_t lacking : {U'\u20AC', U'\u00C0', U'\u65E5', U'\U0001F600', U'\uFFFD'})
+    EXPECT_EQ(Cp437ByteOf(lacking), -1) << "U+" << std::hex << uint32_t(lacking);
+}
+
 TEST(Cp437Utf8, UpperHalfBecomesUtf8AndAsciiStaysAsItIs) {
   Cp437ToUtf8 t;
   std::string all;

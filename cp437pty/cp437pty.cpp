@@ -1,6 +1,7 @@
 // Runs a program on a pseudo-terminal of its own and shows its code page 437
 // output on a terminal that decodes UTF-8: characters are translated, controls
-// and escape sequences pass as they are, keys go to the program unchanged.
+// and escape sequences pass as they are, and keys typed in UTF-8 reach the
+// program as code page 437 bytes.
 //
 //   cp437pty PROGRAM [ARGUMENTS...]         runs it; its exit status is ours
 //   cp437pty --auto PROGRAM [ARGUMENTS...]  the same on a terminal that decodes
@@ -19,20 +20,29 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "cp437pty/CursorReport.h"
 #include "cp437pty/Cp437Utf8.h"
+#include "cp437pty/Utf8ToCp437.h"
+#include "cp437pty/WriteAll.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Signals are handled in the main loop: the handler only writes them down.
 int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_continued = 0;  // SIGCONTs so far
 
 extern "C" void OnSignal(int sig) {
   const int saved = errno;
+  if (sig == SIGCONT) g_continued = g_continued + 1;
   const char byte = static_cast<char>(sig);
   if (write(g_signalPipe[1], &byte, 1) < 0) {
     // the pipe is full: signals are already waiting to be handled
@@ -40,90 +50,192 @@ extern "C" void OnSignal(int sig) {
   errno = saved;
 }
 
-constexpr int kForwarded[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The user's terminal and its settings as found, for the handler of a
+// signal that ends the process as well.
+int g_terminalFd = -1;
+termios g_terminalSaved{};
+volatile sig_atomic_t g_terminalRaw = 0;
 
-// Writes everything to a blocking descriptor; false when it is gone.
-bool WriteAll(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
+void PutTerminalBack() {  // async-signal-safe
+  if (!g_terminalRaw) return;
+  g_terminalRaw = 0;
+  tcsetattr(g_terminalFd, TCSANOW, &g_terminalSaved);
 }
 
-// The outer terminal (standard input, else standard output) in raw mode for
-// as long as the object lives.
-class RawTerminal {
- public:
-  RawTerminal() {
-    for (int fd : {0, 1})
-      if (fd_ < 0 && isatty(fd) && tcgetattr(fd, &saved_) == 0) fd_ = fd;
-    if (fd_ < 0) return;
-    termios raw = saved_;
-    cfmakeraw(&raw);
-    tcsetattr(fd_, TCSANOW, &raw);
-  }
-  ~RawTerminal() {
-    if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+constexpr int kForwarded[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kHeard[] = {SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT};
+// The other signals whose default ends the process (besides SIGKILL and
+// the real-time ones).
+constexpr int kFatal[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                          SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGSEGV, SIGBUS,
+                          SIGFPE,  SIGILL,  SIGSTKFLT};
+struct sigaction g_heard {};
+struct sigaction g_before[NSIG];
 
-  bool Active() const { return fd_ >= 0; }
-  const termios& Saved() const { return saved_; }
+// The terminal goes back as it was, and then the signal does what it did
+// before: sent again when it was sent, while a fault recurs on return.
+extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  PutTerminalBack();
+  sigaction(sig, &g_before[sig], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+template <typename F>
+void ForEachFatal(F f) {
+  for (int sig : kFatal) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
+void CatchSignals() {
+  g_heard.sa_handler = OnSignal;
+  g_heard.sa_flags = SA_RESTART;
+  sigfillset(&g_heard.sa_mask);
+  for (int sig : kForwarded) sigaction(sig, &g_heard, nullptr);
+  for (int sig : kHeard) sigaction(sig, &g_heard, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  struct sigaction fatal {};
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigfillset(&fatal.sa_mask);
+  ForEachFatal([&](int sig) {
+    // one that is ignored ends nothing, and stays ignored
+    if (sigaction(sig, nullptr, &g_before[sig]) == 0 && g_before[sig].sa_handler != SIG_IGN)
+      sigaction(sig, &fatal, nullptr);
+  });
+}
+
+// In the child before exec: what it inherits is what we were given.
+void UncatchSignals() {
+  for (int sig : kForwarded) signal(sig, SIG_DFL);
+  for (int sig : kHeard) signal(sig, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  ForEachFatal([](int sig) { sigaction(sig, &g_before[sig], nullptr); });
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The outer terminal (standard input, else standard output): raw while we
+// carry its keys, as it was on every way out.
+class Terminal {
+ public:
+  Terminal() {
+    for (int fd : {0, 1})
+      if (g_terminalFd < 0 && isatty(fd) && tcgetattr(fd, &g_terminalSaved) == 0) g_terminalFd = fd;
+  }
+  ~Terminal() { PutBack(); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool Found() const { return g_terminalFd >= 0; }
+  const termios& Saved() const { return g_terminalSaved; }
+  void MakeRaw() {
+    if (!Found()) return;
+    termios raw = g_terminalSaved;
+    cfmakeraw(&raw);
+    g_terminalRaw = 1;
+    tcsetattr(g_terminalFd, TCSANOW, &raw);
+  }
+  void PutBack() { PutTerminalBack(); }
   // The terminal's size; 80 x 25 when it cannot be read.
   winsize Size() const {
     winsize ws{};
-    if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+    if (!Found() || ioctl(g_terminalFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
       ws = winsize{};
       ws.ws_col = 80;
       ws.ws_row = 25;
     }
     return ws;
   }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  termios saved_{};
 };
 
-// Reads one byte within TimeoutMs; false on time-out or end of input.
-bool ReadByte(int fd, char& c, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
+// Whether a shell's job control can continue us once stopped: our parent is
+// in our session but not in our process group. Elsewhere (a group without
+// one, which the kernel does not stop on SIGTSTP either) a stop would be for good.
+bool CanBeContinued() {
+  const pid_t parent = getppid();
+  return getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
+}
+
+// Stops as a shell's job does, with the terminal as it was found. Returns
+// whether a SIGCONT came, which then waits in the signal pipe.
+bool StopSelf(Terminal& term) {
+  term.PutBack();
+  if (!CanBeContinued()) return false;
+  const sig_atomic_t continued = g_continued;
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &g_heard, nullptr);
+  return g_continued != continued;
+}
+
+constexpr int kTimedOut = 0, kReadable = 1;
+
+// Waits for a key until Deadline (none: no limit) with the terminal raw,
+// suspending and resuming on the way. Returns kReadable, kTimedOut, or the
+// negated number of a signal that ends the wait.
+int AwaitKey(Terminal& term, const Clock::time_point* deadline) {
   for (;;) {
-    int r = poll(&p, 1, timeoutMs);
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+      timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+    pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {0, POLLIN, 0}};
+    const int r = poll(fds, 2, timeout);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    return n == 1;
+    if (r <= 0) return kTimedOut;
+    if (fds[0].revents & POLLIN) {
+      char sigs[64];
+      const ssize_t n = read(g_signalPipe[0], sigs, sizeof sigs);
+      for (ssize_t i = 0; i < n; ++i) {
+        const int sig = sigs[i];
+        if (sig == SIGTSTP) {
+          if (!StopSelf(term)) term.MakeRaw();
+        } else if (sig == SIGCONT) {
+          term.MakeRaw();
+        } else if (sig != SIGCHLD && sig != SIGWINCH) {
+          return -sig;
+        }
+      }
+    }
+    if (fds[1].revents) return kReadable;
   }
 }
 
+struct ProbeOutcome {
+  bool Asked = false;  // the question went out
+  int Answer = 2;      // 0 decodes UTF-8, 1 does not, 2 no answer
+  int Signal = 0;      // a signal ended the wait
+};
+
 // Writes a two-byte UTF-8 character at the start of the line and asks where
 // the cursor went: column 2 when the terminal decoded it, 3 when it showed
-// two characters. The line is cleared again afterwards.
-int Probe() {
-  if (!isatty(0) || !isatty(1)) return 2;
-  RawTerminal raw;
-  if (!WriteAll(1, "\r\xc3\xa9\x1b[6n", 7)) return 2;
-  std::string answer;
-  char c;
-  while (answer.size() < 32 && ReadByte(0, c, 1000)) {
-    answer += c;
-    if (c == 'R') break;
+// two characters. The line is cleared again afterwards. The answer is taken
+// out of what the terminal sends; keys typed meanwhile are added to Keys in
+// order. The wait is bounded as a whole; an answer still to come is for
+// Report to take out later. The terminal is left raw.
+ProbeOutcome Probe(Terminal& term, CursorReportFilter& report, std::string& keys) {
+  ProbeOutcome o;
+  if (!isatty(0) || !isatty(1)) return o;
+  term.MakeRaw();
+  if (!WriteAll(1, "\r\xc3\xa9\x1b[6n", 7)) return o;
+  o.Asked = true;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(1000);
+  while (!report.Found()) {
+    const int r = AwaitKey(term, &deadline);
+    if (r < 0) o.Signal = -r;
+    if (r != kReadable) break;
+    char buf[256];
+    const ssize_t n = read(0, buf, sizeof buf);
+    if (n > 0)
+      report.Feed(buf, static_cast<size_t>(n), keys);
+    else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+      break;  // the terminal is gone
   }
   WriteAll(1, "\r\x1b[K", 4);
-  const size_t semicolon = answer.rfind(';');
-  if (answer.empty() || answer.back() != 'R' || semicolon == std::string::npos) return 2;
-  const std::string column = answer.substr(semicolon + 1, answer.size() - semicolon - 2);
-  if (column == "2") return 0;
-  if (column == "3") return 1;
-  return 2;
+  if (report.Found()) o.Answer = report.Column() == 2 ? 0 : report.Column() == 3 ? 1 : 2;
+  return o;
 }
 
 // Whether the locale's character set is UTF-8. A locale that is named but
@@ -142,29 +254,40 @@ bool LocaleIsUtf8() {
   return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
 }
 
-// The terminal itself decides; one that does not answer is taken to be what
-// the locale says.
-bool TerminalWantsUtf8() {
-  if (!isatty(1)) return false;  // not a terminal: the bytes go out as they are
-  switch (Probe()) {
-    case 0: return true;
-    case 1: return false;
-    default: return LocaleIsUtf8();
+// A window too small for the magazine's 80 x 25 screen: the reader is told
+// so and chooses. Returns 0 to go on, else the exit status.
+int SmallWindowNote(Terminal& term) {
+  winsize ws{};
+  if (!isatty(0) || ioctl(0, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return 0;
+  if (ws.ws_col >= 80 && ws.ws_row >= 25) return 0;
+  const int out = isatty(1) ? 1 : 2;
+  const std::string note = "quire needs a window of at least 80x25; this one is " +
+                           std::to_string(ws.ws_col) + "x" + std::to_string(ws.ws_row) +
+                           ". Resize it, or run it in: tmux new -x 80 -y 25. Press Enter to go "
+                           "on anyway, or Ctrl+C to stop.";
+  term.MakeRaw();
+  WriteAll(out, note);
+  for (;;) {
+    const int r = AwaitKey(term, nullptr);
+    if (r < 0) return 128 - r;
+    char c = 0;
+    const ssize_t n = read(0, &c, 1);
+    if (n == 1 && (c == '\r' || c == '\n' || c == '\x03')) {
+      WriteAll(out, "\r\n", 2);
+      return c == '\x03' ? 128 + SIGINT : 0;
+    }
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return 1;  // the terminal is gone
   }
 }
 
-[[noreturn]] void RunChild(int slave, char** argv) {
+// The child: the pty is its terminal. Keys that come from something other
+// than a terminal are its own standard input, so it reads them to their end.
+[[noreturn]] void RunChild(int slave, char** argv, bool keysFromTerminal) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
-  for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+  for (int fd = keysFromTerminal ? 0 : 1; fd < 3; ++fd) dup2(slave, fd);
   if (slave > 2) close(slave);
-  for (int sig : kForwarded) signal(sig, SIG_DFL);
-  signal(SIGCHLD, SIG_DFL);
-  signal(SIGWINCH, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  UncatchSignals();
   execvp(argv[0], argv);
   std::fprintf(stderr, "cp437pty: %s: %s\r\n", argv[0], std::strerror(errno));
   _exit(127);
@@ -172,12 +295,16 @@ bool TerminalWantsUtf8() {
 
 class Relay {
  public:
-  Relay(int master, pid_t child, const RawTerminal& outer)
-      : master_(master), child_(child), outer_(outer) {}
+  // LateReport, when given, takes the answer to the probe's question out of
+  // the keys, should it still come.
+  Relay(int master, pid_t child, Terminal& term, bool translate, CursorReportFilter* lateReport)
+      : master_(master), child_(child), term_(term), translate_(translate), report_(lateReport) {}
 
   // Carries bytes both ways until the child has ended and its output is
-  // read; returns its wait status.
-  int Run() {
+  // read; returns its wait status. EarlyKeys were typed before it started.
+  int Run(const std::string& earlyKeys) {
+    inputOpen_ = term_.Found() && g_terminalFd == 0;
+    AddKeys(earlyKeys.data(), earlyKeys.size());
     while (!reaped_ || masterOpen_) {
       pollfd fds[3];
       nfds_t n = 0;
@@ -189,10 +316,12 @@ class Relay {
       if (inputOpen_ && masterOpen_ && keys_.size() < kMaxKeys) fds[n++] = {0, POLLIN, 0};
       // Once the child is gone, what is left on the line is read until it
       // has been quiet for a moment (the pty hands bytes over asynchronously).
-      const int r = poll(fds, n, reaped_ ? kQuietMs : -1);
+      const bool holding = report_ && report_->Holding();
+      const int r = poll(fds, n, reaped_ ? kQuietMs : holding ? kHoldMs : -1);
       if (r < 0 && errno != EINTR) break;
-      if (r == 0) break;  // the child is gone and the line is quiet
-      if (r < 0) continue;
+      if (r == 0 && reaped_) break;  // the child is gone and the line is quiet
+      if (r == 0) GiveUpReport();
+      if (r <= 0) continue;
       if (fds[0].revents & POLLIN) HandleSignals();
       if (masterAt < n && fds[masterAt].revents) {
         if (fds[masterAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadOutput();
@@ -200,13 +329,16 @@ class Relay {
       }
       if (inputAt < n && inputAt != masterAt && fds[inputAt].revents) ReadKeys();
     }
-    if (!reaped_) Reap(0);
+    WaitForEnd();
     return status_;
   }
 
  private:
   static constexpr size_t kMaxKeys = 1 << 16;
   static constexpr int kQuietMs = 100;
+  // How long the beginning of a late report is held before it counts as keys
+  // (ESC alone is the Esc key).
+  static constexpr int kHoldMs = 50;
 
   void HandleSignals() {
     char sigs[64];
@@ -214,24 +346,69 @@ class Relay {
     for (ssize_t i = 0; i < n; ++i) {
       const int sig = sigs[i];
       if (sig == SIGCHLD) {
-        Reap(WNOHANG);
+        Reap();
       } else if (sig == SIGWINCH) {
-        winsize ws = outer_.Size();
-        ioctl(master_, TIOCSWINSZ, &ws);  // the child gets its own SIGWINCH
+        PassSize();
+      } else if (sig == SIGTSTP) {
+        Suspend();
+      } else if (sig == SIGCONT) {
+        Resume();
       } else if (!reaped_) {
         kill(child_, sig);  // the program ends itself and cleans up
       }
     }
   }
 
-  void Reap(int options) {
-    int status = 0;
-    pid_t r;
-    do r = waitpid(child_, &status, options);
-    while (r < 0 && errno == EINTR);
-    if (r == child_) {
+  void PassSize() {
+    winsize ws = term_.Size();
+    ioctl(master_, TIOCSWINSZ, &ws);  // the child gets its own SIGWINCH when it changed
+  }
+
+  // The terminal as it was found, the program stopped, then we stop as a
+  // shell's job; at once resumed when nobody could continue us.
+  void Suspend() {
+    if (!reaped_) {
+      stoppedByUs_ = true;
+      kill(-child_, SIGSTOP);
+    }
+    if (!StopSelf(term_)) Resume();
+  }
+
+  void Resume() {
+    term_.MakeRaw();
+    PassSize();
+    stoppedByUs_ = false;
+    if (!reaped_) kill(-child_, SIGCONT);
+  }
+
+  void Reap() {
+    for (;;) {
+      int status = 0;
+      const pid_t r = waitpid(child_, &status, WNOHANG | WUNTRACED);
+      if (r < 0 && errno == EINTR) continue;
+      if (r != child_) return;
+      if (WIFSTOPPED(status)) {
+        if (!stoppedByUs_) Suspend();  // it stopped itself: we stop with it
+        continue;
+      }
       reaped_ = true;
       status_ = status;
+      return;
+    }
+  }
+
+  void WaitForEnd() {
+    while (!reaped_) {
+      int status = 0;
+      const pid_t r = waitpid(child_, &status, WUNTRACED);
+      if (r == child_ && WIFSTOPPED(status)) {
+        kill(-child_, SIGCONT);
+      } else if (r == child_) {
+        reaped_ = true;
+        status_ = status;
+      } else if (errno != EINTR) {
+        return;
+      }
     }
   }
 
@@ -239,10 +416,16 @@ class Relay {
     char buf[16384];
     ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
-      out_.clear();
-      translator_.Translate(buf, static_cast<size_t>(n), out_);
+      const char* data = buf;
+      size_t len = static_cast<size_t>(n);
+      if (translate_) {
+        out_.clear();
+        translator_.Translate(buf, len, out_);
+        data = out_.data();
+        len = out_.size();
+      }
       // A terminal that went away loses the output; the child goes on to its end.
-      if (outputOpen_) outputOpen_ = WriteAll(1, out_.data(), out_.size());
+      if (outputOpen_) outputOpen_ = WriteAll(1, data, len);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // every descriptor of the child's side is closed
     }
@@ -252,13 +435,32 @@ class Relay {
     char buf[4096];
     ssize_t n = read(0, buf, sizeof buf);
     if (n > 0) {
-      keys_.append(buf, static_cast<size_t>(n));
-      WriteKeys();
+      if (report_ && !report_->Found()) {
+        std::string keys;
+        report_->Feed(buf, static_cast<size_t>(n), keys);
+        AddKeys(keys.data(), keys.size());
+      } else {
+        AddKeys(buf, static_cast<size_t>(n));
+      }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-      // End of input: for the program its terminal hangs up.
+      // The terminal is gone: for the program its terminal hangs up.
       inputOpen_ = false;
       if (!reaped_) kill(child_, SIGHUP);
     }
+  }
+
+  void GiveUpReport() {
+    std::string keys;
+    report_->Flush(keys);
+    AddKeys(keys.data(), keys.size());
+  }
+
+  void AddKeys(const char* data, size_t len) {
+    if (translate_)
+      decoder_.Decode(data, len, keys_);
+    else
+      keys_.append(data, len);
+    WriteKeys();
   }
 
   void WriteKeys() {
@@ -276,14 +478,18 @@ class Relay {
 
   int master_;
   pid_t child_;
-  const RawTerminal& outer_;
+  Terminal& term_;
+  bool translate_;
+  CursorReportFilter* report_;
   Cp437ToUtf8 translator_;
+  Utf8ToCp437 decoder_;
   std::string out_;
   std::string keys_;
   bool masterOpen_ = true;
-  bool inputOpen_ = true;
+  bool inputOpen_ = false;
   bool outputOpen_ = true;
   bool reaped_ = false;
+  bool stoppedByUs_ = false;
   int status_ = 0;
 };
 
@@ -296,45 +502,57 @@ int ExitCode(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--probe") == 0) return Probe();
-  if (argc >= 3 && std::strcmp(argv[1], "--auto") == 0) {
-    ++argv;
-    --argc;
-    if (!TerminalWantsUtf8()) {
-      execvp(argv[1], argv + 1);
-      std::fprintf(stderr, "cp437pty: %s: %s\n", argv[1], std::strerror(errno));
-      return 127;
-    }
-  }
-  if (argc < 2 || argv[1][0] == '-') {
+  const bool probeOnly = argc == 2 && std::strcmp(argv[1], "--probe") == 0;
+  const bool automatic = argc >= 3 && std::strcmp(argv[1], "--auto") == 0;
+  char** program = argv + (automatic ? 2 : 1);
+  if (!probeOnly && (program[0] == nullptr || program[0][0] == '-')) {
     std::fprintf(stderr,
                  "usage: cp437pty [--auto] PROGRAM [ARGUMENTS...]\n       cp437pty --probe\n");
     return 2;
   }
-
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::perror("cp437pty: pipe");
     return 1;
   }
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sa.sa_flags = SA_RESTART;
-  sigfillset(&sa.sa_mask);
-  for (int sig : kForwarded) sigaction(sig, &sa, nullptr);
-  sigaction(SIGCHLD, &sa, nullptr);
-  sigaction(SIGWINCH, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  // Before the terminal is changed, so that every signal finds it put back.
+  CatchSignals();
+  Terminal term;
+  CursorReportFilter report;
+  std::string earlyKeys;  // typed while the terminal was asked
+  bool translate = true, answerToCome = false;
+  if (probeOnly || automatic) {
+    if (automatic) {
+      if (const int stop = SmallWindowNote(term)) return stop;
+    }
+    ProbeOutcome probe;
+    if (probeOnly || isatty(1)) probe = Probe(term, report, earlyKeys);
+    if (probe.Signal) return 128 + probe.Signal;
+    if (probeOnly) return probe.Answer;
+    // Not a terminal: the bytes go out as they are. One that does not
+    // answer is taken to be what the locale says.
+    translate = isatty(1) && (probe.Answer == 0 || (probe.Answer == 2 && LocaleIsUtf8()));
+    answerToCome = probe.Asked && !report.Found();
+    // The program runs directly, unless keys typed meanwhile or an answer
+    // still to come need us in between.
+    if (!translate && !answerToCome && earlyKeys.empty()) {
+      term.PutBack();
+      UncatchSignals();
+      execvp(program[0], program);
+      std::fprintf(stderr, "cp437pty: %s: %s\n", program[0], std::strerror(errno));
+      return 127;
+    }
+  }
 
   // The program's terminal starts with the settings and the size of ours.
-  RawTerminal outer;
-  termios settings = outer.Saved();
-  winsize size = outer.Size();
+  termios settings = term.Saved();
+  winsize size = term.Size();
   int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, outer.Active() ? &settings : nullptr, &size) != 0) {
+  if (openpty(&master, &slave, nullptr, term.Found() ? &settings : nullptr, &size) != 0) {
     std::perror("cp437pty: openpty");
     return 1;
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  const bool keysFromTerminal = term.Found() && g_terminalFd == 0;
   const pid_t child = fork();
   if (child < 0) {
     std::perror("cp437pty: fork");
@@ -342,12 +560,13 @@ int main(int argc, char** argv) {
   }
   if (child == 0) {
     close(master);
-    RunChild(slave, argv + 1);
+    RunChild(slave, program, keysFromTerminal);
   }
   close(slave);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  Relay relay(master, child, outer);
-  const int status = relay.Run();
+  term.MakeRaw();
+  Relay relay(master, child, term, translate, answerToCome ? &report : nullptr);
+  const int status = relay.Run(earlyKeys);
   close(master);
-  return ExitCode(status);  // the outer terminal is given back as outer goes
+  return ExitCode(status);  // the outer terminal is given back as term goes
 }

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/MenuChecks.h"
+#include "tests/TranslatorChecks.h"
 #include "tests/VtHarness.h"
 #include "tests/support/CaseName.h"
 
@@ -24,22 +23,6 @@ constexpr std::string_view kXtermF1 = "\x1bOP";  // what a terminal emulator sen
 constexpr std::string_view kLogoLine = "m a g a z i n e   i s s u e   0 1";
 constexpr std::string_view kBbsLine = "copperkettle.example:2323";
 constexpr std::string_view kFullBlockUtf8 = "\xe2\x96\x88";
-
-// The magazine's command line as the translator's child: in a cross build
-// the emulator's words first, as the translator runs it as given.
-std::vector<std::string> Magazine() {
-  std::vector<std::string> words = CommandLine(QUIRE_BINARY);
-  words.push_back("--silent");
-  return words;
-}
-
-RunOptions Translated(std::vector<std::string> args) {
-  RunOptions o;
-  o.Args = std::move(args);
-  o.Env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
-  o.Utf8 = true;
-  return o;
-}
 
 // One screen as characters (code page 437 bytes; letters in lower case, as
 // the bar's animation changes only their case) and attributes.
@@ -71,10 +54,6 @@ bool LogoShows(const VtHarness& h) {
   return h.ScreenContains(kLogoLine) && h.ScreenContains(kBbsLine) && !h.ScreenContains("m e n u");
 }
 
-bool MainMenuShows(const VtHarness& h, int high) {
-  return BarShows(h, kMainBar, high, kMainAnsi);
-}
-
 // How many cells hold CodePoint.
 int Count(const VtHarness& h, char32_t codePoint) {
   int n = 0;
@@ -93,19 +72,6 @@ void ExpectOnlyCp437Characters(const VtHarness& h) {
           << "column " << col << ", row " << row << ": U+" << std::hex << uint32_t(cp) << "\n"
           << h.Dump();
     }
-}
-
-void ExpectTerminalAsBefore(const VtHarness& h) {
-  termios after{};
-  ASSERT_TRUE(h.ReadTermios(after));
-  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
-}
-
-void ExpectCleanEnd(VtHarness& h, int code) {
-  const ExitStatus s = h.WaitExit();
-  EXPECT_TRUE(s.Exited && s.Code == code) << s.Describe() << "\n" << h.Dump();
-  ExpectTerminalAsBefore(h);
-  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
 }
 
 // The logo and the main menu as a console showing code page 437 has them.
@@ -201,14 +167,6 @@ struct Ending {
   void (*End)(VtHarness&);
   int Code;
 };
-
-// The pid of the translator's one child.
-pid_t ChildOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t child = -1;
-  in >> child;
-  return child;
-}
 
 const Ending kEndings[] = {
     {"Sigterm", [](VtHarness& h) { h.SendSignal(SIGTERM); }, 128 + SIGTERM},

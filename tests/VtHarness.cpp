@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cp437pty/Cp437Utf8.h"
+#include "cp437pty/WriteAll.h"
 
 namespace vt {
 
@@ -52,24 +54,6 @@ int MsLeft(Clock::time_point deadline) {
 }
 
 void SetCloexec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
-
-// Writes everything, waiting while the pty's input queue is full.
-void WriteAll(int fd, const char* data, size_t len) {
-  while (len > 0 && fd >= 0) {
-    ssize_t n = write(fd, data, len);
-    if (n > 0) {
-      data += n;
-      len -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
-}
 
 uint8_t PcColour(const VTermColor& c, bool isDefault, uint8_t fallback) {
   if (isDefault || !VTERM_COLOR_IS_INDEXED(&c)) return fallback;
@@ -172,8 +156,8 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   utf8_ = options.Utf8;
 
   winsize ws{};
-  ws.ws_row = kRows;
-  ws.ws_col = kCols;
+  ws.ws_row = static_cast<unsigned short>(options.Rows);
+  ws.ws_col = static_cast<unsigned short>(options.Cols);
   if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
     ADD_FAILURE() << "openpty: " << strerror(errno);
     return false;
@@ -182,16 +166,27 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   SetCloexec(slave_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   tcgetattr(slave_, &before_);
+  if (options.NonBlocking) fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
 
+  auto makePipe = [](int p[2]) {
+    if (pipe2(p, O_CLOEXEC) == 0) return true;
+    ADD_FAILURE() << "pipe: " << strerror(errno);
+    return false;
+  };
   int pipeWrite = -1;
   if (options.StdoutToPipe) {
     int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "pipe: " << strerror(errno);
-      return false;
-    }
+    if (!makePipe(p)) return false;
     pipeRead_ = p[0];
     pipeWrite = p[1];
+  }
+  int inputRead = -1;
+  if (options.Input) {
+    int p[2];
+    if (!makePipe(p)) return false;
+    WriteAll(p[1], options.Input->data(), options.Input->size());
+    close(p[1]);
+    inputRead = p[0];
   }
 
   // Everything the child needs is built before fork.
@@ -223,7 +218,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     // Child: the pty becomes its controlling terminal and its stdio.
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, 0);
+    dup2(inputRead >= 0 ? inputRead : slave_, 0);
     dup2(pipeWrite >= 0 ? pipeWrite : slave_, 1);
     dup2(slave_, 2);
     // Ignored or blocked signals would survive exec and hide what the
@@ -237,6 +232,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     _exit(127);
   }
   if (pipeWrite >= 0) close(pipeWrite);
+  if (inputRead >= 0) close(inputRead);
   return true;
 }
 
@@ -521,6 +517,13 @@ std::vector<std::string> CommandLine(const std::string& program) {
 #endif
   words.push_back(program);
   return words;
+}
+
+pid_t ChildOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = -1;
+  in >> child;
+  return child;
 }
 
 std::vector<std::string> DirEntries(const std::string& dir) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,15 @@ struct RunOptions {
   // reach the emulator as they are. Otherwise each byte is one character
   // and comes back exactly, as on a console that shows code page 437.
   bool Utf8 = false;
+  // Standard input a pipe that carries these bytes (a few kilobytes at most)
+  // and then ends, instead of the pty.
+  std::optional<std::string> Input;
+  // The pty's file description non-blocking, as a parent sharing the
+  // terminal may leave it.
+  bool NonBlocking = false;
+  // The size the pty reports at the start (the emulator stays 80 x 25).
+  int Cols = kCols;
+  int Rows = kRows;
 };
 
 bool SameTermios(const termios& a, const termios& b);
@@ -77,6 +87,9 @@ std::string TermiosDiff(const termios& before, const termios& after);
 
 // The words that start Program: the build's emulator first, in a cross build.
 std::vector<std::string> CommandLine(const std::string& program);
+
+// The pid of Pid's first child; -1 when it has none.
+pid_t ChildOf(pid_t pid);
 
 // The names in Dir, sorted. A directory that cannot be read fails the test and
 // lists as one "(unreadable ...)" entry, so a check for an empty one fails too.

@@ -1,0 +1,387 @@
+// The translating pseudo-terminal as a terminal program: a terminal left
+// non-blocking, input that is not a terminal, suspend and resume, the
+// question it asks the terminal, signals, keys typed in UTF-8, and the note
+// on a window too small for the magazine.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/TranslatorChecks.h"
+#include "tests/VtHarness.h"
+
+namespace vt {
+namespace {
+
+constexpr std::string_view kFullBlockUtf8 = "\xe2\x96\x88";
+constexpr std::string_view kQuestion = "\x1b[6n";
+constexpr std::string_view kExitText = "thanks for reading kestrel magazine";
+
+std::vector<std::string> Shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
+
+template <typename T>
+std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The state letter of a process: 'T' stopped, 'S' sleeping...
+char StateOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// The size of Pid's terminal (its standard input), as "COLSxROWS".
+std::string TerminalSizeOf(pid_t pid) {
+  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
+  winsize ws{};
+  const bool read = fd >= 0 && ioctl(fd, TIOCGWINSZ, &ws) == 0;
+  if (fd >= 0) close(fd);
+  return read ? std::to_string(ws.ws_col) + "x" + std::to_string(ws.ws_row) : "unknown";
+}
+
+void WaitUntilEmpty(VtHarness& h) {
+  for (int i = 0; i < 100 && !h.TmpDirEntries().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+}
+
+// A terminal whose file description another process left non-blocking
+// stalls: the translator waits until it takes the bytes, and loses none.
+TEST(Cp437Pty, ANonBlockingTerminalThatStallsGetsEveryByte) {
+  constexpr size_t kBytes = 300000;
+  RunOptions o = Translated(Shell("head -c " + std::to_string(kBytes) +
+                                  " /dev/zero | tr '\\0' x; echo; echo done"));
+  o.NonBlocking = true;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // nothing read: the line fills
+  ASSERT_TRUE(h.WaitForText("done", 30000));
+  EXPECT_EQ(static_cast<size_t>(std::count(h.RawOutput().begin(), h.RawOutput().end(), 'x')), kBytes);
+  ExpectCleanEnd(h, 0);
+}
+
+struct InputCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Input;   // standard input: a pipe carrying this
+  const char* Locale;  // LANG
+  const char* Shows;    // on the screen before the end; nullptr: the end alone
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.Name; }
+
+const InputCase kInputs[] = {
+    {"EmptyInput", Shell("echo hi"), "", "C.UTF-8", "hi"},
+    {"ALineRead", Shell("read x; echo got:$x"), "hello\n", "C.UTF-8", "got:hello"},
+    {"ReadToItsEnd", Shell("cat; echo end"), "abc\n", "C.UTF-8", "end"},
+    // the magazine ends by itself at the end of its input
+    {"MagazineToItsEnd", Magazine(), "x", "C.UTF-8", nullptr},
+    {"AutoUtf8Locale", Join({"--auto"}, Magazine()), "", "C.UTF-8", nullptr},
+    {"AutoCLocale", Join({"--auto"}, Magazine()), "", "C", nullptr},
+};
+
+class Cp437PtyInput : public testing::TestWithParam<InputCase> {};
+
+// Standard input that is not a terminal is the program's own: it reads it
+// to its end and runs on to its own end; nothing hangs it up.
+TEST_P(Cp437PtyInput, IsReadByTheProgramToItsEnd) {
+  const InputCase& c = GetParam();
+  RunOptions o = Translated(c.Args);
+  o.Env = {"TERM=xterm-256color", std::string("LANG=") + c.Locale};
+  o.Input = c.Input;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  if (c.Shows) {
+    ASSERT_TRUE(h.WaitForText(c.Shows, 20000));
+  }
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Cp437PtyInput, testing::ValuesIn(kInputs),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct StopCase {
+  const char* Name;
+  void (*Stop)(pid_t translator, pid_t program);
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
+
+const StopCase kStops[] = {
+    {"TranslatorSuspended", [](pid_t translator, pid_t) { kill(translator, SIGTSTP); }},
+    {"ProgramStopsItself", [](pid_t, pid_t program) { kill(program, SIGSTOP); }},
+};
+
+class Cp437PtyJob : public testing::TestWithParam<StopCase> {};
+
+// As a shell's job: stopped, the terminal is as it was found and the program
+// stops too; continued, the terminal is raw again, the program goes on with
+// the window's new size and its keys reach it without Enter.
+TEST_P(Cp437PtyJob, StopsWithTheProgramAndResumesRaw) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_SHELL, Translated(Join(CommandLine(CP437PTY), Magazine()))));
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu", 20000));
+  const pid_t translator = ChildOf(h.Pid());
+  const pid_t program = ChildOf(translator);
+  ASSERT_GT(program, 0);
+  // A failed run leaves neither behind, stopped for good.
+  struct Leftovers {
+    pid_t Pids[2];
+    ~Leftovers() {
+      if (testing::Test::HasFailure())
+        for (pid_t pid : Pids) kill(pid, SIGKILL);
+    }
+  } leftovers{{translator, program}};
+  GetParam().Stop(translator, program);
+  ASSERT_TRUE(h.WaitUntil([&] { return StateOf(translator) == 'T' && StateOf(program) == 'T'; },
+                          "the translator and the program stopped"));
+  ExpectTerminalAsBefore(h);
+  h.Resize(100, 30);
+  kill(h.Pid(), SIGUSR1);  // the shell's fg
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(translator) != 'T' && StateOf(program) != 'T' && h.TermiosIsRaw(); },
+      "both going on, the terminal raw"));
+  EXPECT_EQ(TerminalSizeOf(program), "100x30");
+  h.Resize(80, 25);
+  h.Send(keys::Down);
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
+  h.Send(keys::Esc);
+  ASSERT_TRUE(h.WaitForText(kExitText));
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, Cp437PtyJob, testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// With no shell to continue it, a program that stops itself is continued.
+TEST(Cp437Pty, AProgramThatStopsItselfIsContinuedWhenNoShellCan) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Shell("kill -STOP $$; echo resumed"))));
+  ASSERT_TRUE(h.WaitForText("resumed"));
+  ExpectCleanEnd(h, 0);
+}
+
+struct QuestionCase {
+  const char* Name;
+  const char* Locale;                 // LANG
+  std::vector<std::string> Meanwhile;  // typed while it waits for the answer, piece by piece
+  std::string Later;                   // typed once the program runs
+  const char* Got;                     // the line the program read
+  bool Translated;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.Name; }
+
+const QuestionCase kQuestions[] = {
+    {"KeysAroundTheAnswer", "C", {"ab", "\x1b[1;2R"}, "c\r", "got:abc", true},
+    {"TypedRIsAKey", "C", {"R", "\x1b[1;2R"}, "\r", "got:R", true},
+    {"AnswerByteByByte", "C", {"a", "\x1b", "[", "1", ";", "2", "R", "b"}, "\r", "got:ab", true},
+    {"KeysOnATerminalShowingBytes", "C.UTF-8", {"ab", "\x1b[1;3R"}, "c\r", "got:abc", false},
+    {"LateAnswerDropped", "C.UTF-8", {}, "\x1b[1;2Rok\r", "got:ok", true},
+    {"LateAnswerDroppedUntranslated", "C", {}, "\x1b[1;2Rok\r", "got:ok", false},
+};
+
+class Cp437PtyQuestion : public testing::TestWithParam<QuestionCase> {};
+
+RunOptions AutoShell(const char* locale) {
+  RunOptions o;
+  o.Args = Join({"--auto"}, Shell("printf 'started \\333\\n'; read x; echo \"got:$x\""));
+  o.Env = {"TERM=xterm-256color", std::string("LANG=") + locale};
+  o.Utf8 = true;
+  o.AnswerQueries = false;  // the test answers, when and as it likes
+  return o;
+}
+
+// Keys typed while --auto waits for the terminal's answer reach the program
+// in order; only the answer is taken out, a late one too.
+TEST_P(Cp437PtyQuestion, KeysReachTheProgramAndTheAnswerDoesNot) {
+  const QuestionCase& c = GetParam();
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, AutoShell(c.Locale)));
+  ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
+  for (const std::string& piece : c.Meanwhile) {
+    h.Send(piece);
+    h.Pump(20);
+  }
+  ASSERT_TRUE(h.WaitForText("started", 20000));
+  h.Send(c.Later);
+  ASSERT_TRUE(h.WaitForText(c.Got));
+  EXPECT_EQ(h.RawOutput().find(";2R"), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.RawOutput().find(";3R"), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.RawOutput().find(kFullBlockUtf8) != std::string::npos, c.Translated);
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Cp437PtyQuestion, testing::ValuesIn(kQuestions),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A terminal that sends a stray byte now and then, and never answers, holds
+// the question no longer than one that sends nothing; the bytes are keys.
+TEST(Cp437Pty, StrayBytesDoNotHoldTheQuestion) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, AutoShell("C.UTF-8")));
+  ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
+  std::string strays;
+  while (!h.ScreenContains("started") && strays.size() < 40) {
+    h.Send(".");
+    strays += '.';
+    h.Pump(200);
+  }
+  ASSERT_TRUE(h.WaitForText("started"));
+  h.Send("\r");
+  ASSERT_TRUE(h.WaitForText("got:" + strays));
+  ExpectCleanEnd(h, 0);
+}
+
+struct SignalCase {
+  const char* Name;
+  int Signal;
+  bool WhileAsking;  // else while the magazine runs
+  int Code;          // the exit status; 0: ended by the signal itself
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
+
+const SignalCase kSignals[] = {
+    {"SigtermWhileAsking", SIGTERM, true, 128 + SIGTERM},
+    {"SighupWhileAsking", SIGHUP, true, 128 + SIGHUP},
+    {"SigintWhileAsking", SIGINT, true, 128 + SIGINT},
+    {"SigquitWhileAsking", SIGQUIT, true, 128 + SIGQUIT},
+    {"Sigusr1WhileAsking", SIGUSR1, true, 0},
+    {"Sigusr1WhileRunning", SIGUSR1, false, 0},
+    {"SigalrmWhileRunning", SIGALRM, false, 0},
+};
+
+class Cp437PtySignal : public testing::TestWithParam<SignalCase> {};
+
+// Every signal that ends the translator leaves the terminal as it was; the
+// magazine hears its terminal hang up and cleans up.
+TEST_P(Cp437PtySignal, LeavesTheTerminalAsItWas) {
+  const SignalCase& c = GetParam();
+  RunOptions o = Translated(Join({"--auto"}, Magazine()));
+  o.AnswerQueries = !c.WhileAsking;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  if (c.WhileAsking) {
+    ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
+  } else {
+    ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu", 20000));
+  }
+  EXPECT_TRUE(h.TermiosIsRaw());
+  h.SendSignal(c.Signal);
+  const ExitStatus s = h.WaitExit();
+  if (c.Code) {
+    EXPECT_TRUE(s.Exited && s.Code == c.Code) << s.Describe();
+  } else {
+    EXPECT_EQ(s.Signal, c.Signal) << s.Describe();
+  }
+  ExpectTerminalAsBefore(h);
+  WaitUntilEmpty(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Cp437PtySignal, testing::ValuesIn(kSignals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct KeysCase {
+  const char* Name;
+  std::vector<std::string> Typed;  // piece by piece, each read on its own
+  const char* Field;               // what the dialog holds, in code page 437
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.Name; }
+
+const KeysCase kKeys[] = {
+    {"Accent", {"caf\xc3\xa9"}, "caf\x82"},
+    {"UmlautAndPound", {"\xc3\xbc" "ber \xc2\xa3" "5"}, "\x81" "ber \x9c" "5"},
+    {"CutBetweenReads", {"caf\xc3", "\xa9"}, "caf\x82"},
+    {"CharacterItLacks", {"5\xe2\x82\xac"}, "5?"},
+};
+
+class Cp437PtyKeys : public testing::TestWithParam<KeysCase> {};
+
+// Keys typed in UTF-8 reach the find dialog as code page 437 characters.
+TEST_P(Cp437PtyKeys, ReachTheDialogAsCp437) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(CommandLine(DIALOG_DRIVER))));
+  ASSERT_TRUE(h.WaitForText("Enter word to find:"));
+  for (const std::string& piece : GetParam().Typed) {
+    h.Send(piece);
+    h.Pump(100);
+  }
+  h.Send("\ry");  // Enter on the field, then YES
+  ASSERT_TRUE(h.WaitForRowText(25, std::string("yes:") + GetParam().Field));
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, Cp437PtyKeys, testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct WindowCase {
+  const char* Name;
+  int Cols, Rows;
+  bool Terminal;   // standard input the terminal, else a pipe
+  const char* Key;  // pressed at the note
+  bool Note;
+  int Code;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
+
+const WindowCase kWindows[] = {
+    {"ShortEnterGoesOn", 80, 24, true, "\r", true, 0},
+    {"NarrowEnterGoesOn", 79, 25, true, "\r", true, 0},
+    {"ShortCtrlCStops", 80, 24, true, "\x03", true, 128 + SIGINT},
+    {"FullSize", 80, 25, true, "", false, 0},
+    {"Larger", 100, 30, true, "", false, 0},
+    {"ShortInputNotATerminal", 80, 24, false, "", false, 0},
+};
+
+class Cp437PtyWindow : public testing::TestWithParam<WindowCase> {};
+
+// --auto on a window smaller than 80 x 25 says so in one line and waits:
+// Enter goes on, Ctrl+C stops before anything starts.
+TEST_P(Cp437PtyWindow, SmallerThanTheScreenIsNoted) {
+  const WindowCase& c = GetParam();
+  RunOptions o = Translated(Join({"--auto"}, Shell("echo started")));
+  o.Cols = c.Cols;
+  o.Rows = c.Rows;
+  if (!c.Terminal) o.Input = "";
+  const std::string note = "quire needs a window of at least 80x25; this one is " +
+                           std::to_string(c.Cols) + "x" + std::to_string(c.Rows) +
+                           ". Resize it, or run it in: tmux new -x 80 -y 25. Press Enter to go "
+                           "on anyway, or Ctrl+C to stop.";
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  if (c.Note) {
+    ASSERT_TRUE(h.WaitForRawOutput(note));
+    EXPECT_EQ(h.RawOutput().find(kQuestion), std::string::npos);  // nothing else yet
+    h.Send(c.Key);
+  }
+  if (c.Code == 0) {
+    ASSERT_TRUE(h.WaitForText("started"));
+  }
+  ExpectCleanEnd(h, c.Code);
+  EXPECT_EQ(h.RawOutput().find("quire needs") != std::string::npos, c.Note) << h.RawOutput();
+  if (c.Code != 0) {
+    EXPECT_EQ(h.RawOutput().find("started"), std::string::npos) << h.Dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Cp437PtyWindow, testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,49 @@
+// Running programs through the translating pseudo-terminal, and what every
+// run through it must leave behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/MenuChecks.h"
+#include "tests/VtHarness.h"
+
+namespace vt {
+
+// The magazine's command line as the translator's child: in a cross build
+// the emulator's words first, as the translator runs it as given.
+inline std::vector<std::string> Magazine() {
+  std::vector<std::string> words = CommandLine(QUIRE_BINARY);
+  words.push_back("--silent");
+  return words;
+}
+
+// A terminal emulator that decodes UTF-8, with a UTF-8 locale.
+inline RunOptions Translated(std::vector<std::string> args) {
+  RunOptions o;
+  o.Args = std::move(args);
+  o.Env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  o.Utf8 = true;
+  return o;
+}
+
+inline bool MainMenuShows(const VtHarness& h, int high) {
+  return BarShows(h, kMainBar, high, kMainAnsi);
+}
+
+inline void ExpectTerminalAsBefore(const VtHarness& h) {
+  termios after{};
+  ASSERT_TRUE(h.ReadTermios(after));
+  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+}
+
+inline void ExpectCleanEnd(VtHarness& h, int code) {
+  const ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == code) << s.Describe() << "\n" << h.Dump();
+  ExpectTerminalAsBefore(h);
+  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+}
+
+}  // namespace vt
