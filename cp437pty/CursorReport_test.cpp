@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "tests/support/CaseName.h"
+
 namespace {
+
+using named_cases::PrintTo;
 
 struct Case {
   const char* Name;
@@ -12,8 +16,6 @@ struct Case {
   std::string Keys;  // what passes on
   int Row, Column;   // of the report; 0 when there is none
 };
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 const Case kCases[] = {
     {"ReportAlone", "\x1b[1;2R", "", 1, 2},
@@ -55,7 +57,7 @@ TEST_P(CursorReport, IsTakenOutOfTheKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CursorReport, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 // A report begun is held; given up, its bytes are keys, and a later report is still taken.
 TEST(CursorReport, HeldBytesAreKeysWhenGivenUp) {

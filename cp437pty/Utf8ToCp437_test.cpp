@@ -5,15 +5,16 @@
 #include <string>
 
 #include "cp437pty/Cp437Utf8.h"
+#include "tests/support/CaseName.h"
 
 namespace {
+
+using named_cases::PrintTo;
 
 struct Case {
   const char* Name;
   std::string In, Want;
 };
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 const Case kCases[] = {
     {"AsciiAsItIs", "find me\r", "find me\r"},
@@ -52,7 +53,7 @@ TEST_P(Utf8Keys, CutAnywhereGiveTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, Utf8Keys, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 // Every character of the upper half comes back as its byte.
 TEST(Utf8Keys, EveryUpperHalfCharacterGivesItsByte) {

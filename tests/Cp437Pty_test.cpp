@@ -12,16 +12,18 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/TranslatorChecks.h"
 #include "tests/VtHarness.h"
+#include "tests/support/CaseName.h"
 
 namespace vt {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr std::string_view kFullBlockUtf8 = "\xe2\x96\x88";
 constexpr std::string_view kQuestion = "\x1b[6n";
@@ -81,8 +83,6 @@ struct InputCase {
   const char* Shows;    // on the screen before the end; nullptr: the end alone
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.Name; }
-
 const InputCase kInputs[] = {
     {"EmptyInput", Shell("echo hi"), "", "C.UTF-8", "hi"},
     {"ALineRead", Shell("read x; echo got:$x"), "hello\n", "C.UTF-8", "got:hello"},
@@ -111,14 +111,12 @@ TEST_P(Cp437PtyInput, IsReadByTheProgramToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Cp437PtyInput, testing::ValuesIn(kInputs),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 struct StopCase {
   const char* Name;
   void (*Stop)(pid_t translator, pid_t program);
 };
-
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
 
 const StopCase kStops[] = {
     {"TranslatorSuspended", [](pid_t translator, pid_t) { kill(translator, SIGTSTP); }},
@@ -164,7 +162,7 @@ TEST_P(Cp437PtyJob, StopsWithTheProgramAndResumesRaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Cp437PtyJob, testing::ValuesIn(kStops),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 // With no shell to continue it, a program that stops itself is continued.
 TEST(Cp437Pty, AProgramThatStopsItselfIsContinuedWhenNoShellCan) {
@@ -182,8 +180,6 @@ struct QuestionCase {
   const char* Got;                     // the line the program read
   bool Translated;
 };
-
-void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.Name; }
 
 const QuestionCase kQuestions[] = {
     {"KeysAroundTheAnswer", "C", {"ab", "\x1b[1;2R"}, "c\r", "got:abc", true},
@@ -226,7 +222,7 @@ TEST_P(Cp437PtyQuestion, KeysReachTheProgramAndTheAnswerDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Cp437PtyQuestion, testing::ValuesIn(kQuestions),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 // A terminal that sends a stray byte now and then, and never answers, holds
 // the question no longer than one that sends nothing; the bytes are keys.
@@ -252,8 +248,6 @@ struct SignalCase {
   bool WhileAsking;  // else while the magazine runs
   int Code;          // the exit status; 0: ended by the signal itself
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
 
 const SignalCase kSignals[] = {
     {"SigtermWhileAsking", SIGTERM, true, 128 + SIGTERM},
@@ -293,15 +287,13 @@ TEST_P(Cp437PtySignal, LeavesTheTerminalAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Cp437PtySignal, testing::ValuesIn(kSignals),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 struct KeysCase {
   const char* Name;
   std::vector<std::string> Typed;  // piece by piece, each read on its own
   const char* Field;               // what the dialog holds, in code page 437
 };
-
-void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.Name; }
 
 const KeysCase kKeys[] = {
     {"Accent", {"caf\xc3\xa9"}, "caf\x82"},
@@ -327,7 +319,7 @@ TEST_P(Cp437PtyKeys, ReachTheDialogAsCp437) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, Cp437PtyKeys, testing::ValuesIn(kKeys),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 struct WindowCase {
   const char* Name;
@@ -337,8 +329,6 @@ struct WindowCase {
   bool Note;
   int Code;
 };
-
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
 
 const WindowCase kWindows[] = {
     {"ShortEnterGoesOn", 80, 24, true, "\r", true, 0},
@@ -381,7 +371,7 @@ TEST_P(Cp437PtyWindow, SmallerThanTheScreenIsNoted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Cp437PtyWindow, testing::ValuesIn(kWindows),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         named_cases::CaseName);
 
 }  // namespace
 }  // namespace vt
