@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/zConsole.h"
 #include "quire/FramedBox.h"
@@ -44,6 +44,81 @@ std::string UpperAscii(std::string s) {
 Byte PipeAttr(Byte current, int v) {
   if (v < 16) return static_cast<Byte>(v + (current & 0x70));
   return static_cast<Byte>(((v - 16) * 16 + (current & 15)) & 0xFF);
+}
+
+// The length of the pipe code at Line[i] as the console's pipe writer takes
+// it ("00", or a pair whose value as a byte is not 0); 0 for a character.
+size_t PipeCodeAt(std::string_view line, size_t i) {
+  if (line[i] != '|') return 0;
+  const ShortString pair(line.substr(i + 1, 2));
+  return pair == "00" || (TextToInt(pair) & 0xFF) != 0 ? 1 + pair.Length() : 0;
+}
+
+// How many columns the characters Line[0 .. End) take as drawn.
+LongInt DrawnColumns(std::string_view line, size_t end = std::string_view::npos) {
+  end = std::min(end, line.size());
+  LongInt drawn = 0;
+  for (size_t i = 0; i < end;) {
+    const size_t n = PipeCodeAt(line, i);
+    if (n == 0) ++drawn;
+    i += n == 0 ? 1 : n;
+  }
+  return drawn;
+}
+
+// What a row shows of a line from column From (0-based, as drawn) on, at
+// most Take columns: the colour codes in force there, then the line's
+// characters from RawFrom on, up to the last column shown and the codes
+// straight after it. A code is never cut.
+struct TRowText {
+  ShortString S;
+  LongInt Prefix = 0;  // characters of S before the line's own
+  LongInt RawFrom = 0;
+};
+
+TRowText RowText(std::string_view line, LongInt from, LongInt take) {
+  TRowText row;
+  if (take <= 0) return row;
+  size_t i = 0;
+  // The last foreground and the last background code, in their order, set
+  // the colours that all the codes before them set.
+  std::string_view fore, back;
+  bool backLast = false;
+  for (LongInt drawn = 0; i < line.size() && drawn < from;) {
+    if (const size_t n = PipeCodeAt(line, i)) {
+      const std::string_view code = line.substr(i, n);
+      const bool isBack = (TextToInt(ShortString(code.substr(1))) & 0xFF) >= 16;
+      (isBack ? back : fore) = code;
+      backLast = isBack;
+      i += n;
+    } else {
+      ++drawn;
+      ++i;
+    }
+  }
+  std::string text = backLast ? std::string(fore) + std::string(back) : std::string(back) + std::string(fore);
+  row.Prefix = static_cast<LongInt>(text.size());
+  row.RawFrom = static_cast<LongInt>(i);
+  size_t end = i;
+  for (LongInt shown = 0; end < line.size();) {
+    if (const size_t n = PipeCodeAt(line, end)) {
+      end += n;
+    } else if (shown == take) {
+      break;
+    } else {
+      ++shown;
+      ++end;
+    }
+  }
+  text.append(line.substr(i, end - i));
+  row.S = ShortString(text);
+  return row;
+}
+
+// The top bound of a pass: the last line on the window's last row at most.
+LongInt BoundTop(LongInt top, LongInt winH, LongInt count) {
+  if (top + winH > count - 1) top = count - 1 - winH;
+  return count <= winH ? 0 : top;
 }
 
 // Lays S over Row from column X the way WritePipeAt draws it: same codes,
@@ -150,33 +225,35 @@ void ttextviewer::Run() {
 void ttextviewer::DrawPass(const TViewerSearch& Search) {
   const LongInt count = static_cast<LongInt>(Lines.size());
   if (count == 0) return;
-  if (TopLine + WinH > count - 1) TopLine = count - 1 - WinH;
-  if (count <= WinH) TopLine = 0;
+  TopLine = BoundTop(TopLine, WinH, count);
 
   const Byte attr = Wrap(ForeColor + BackColor * 16);
-  const Byte top = OnScreenRow(WinY);
-  for (int x = 1; x <= kConsoleCols; ++x)
-    topRow_[x] = {GetAttrAt(static_cast<Byte>(x), top), GetCharAt(static_cast<Byte>(x), top)};
-  const LongInt take = WinW - 1;
-  const size_t from = static_cast<size_t>(std::max<LongInt>(LeftCol, 0));
+  const auto readRow = [this] {
+    const Byte y = OnScreenRow(matchY_);
+    for (int x = 1; x <= kConsoleCols; ++x)
+      matchRow_[x] = {GetAttrAt(static_cast<Byte>(x), y), GetCharAt(static_cast<Byte>(x), y)};
+  };
+  matchDrawn_ = false;
   for (LongInt i = 0; i <= count - 1 && i <= WinH; ++i) {
-    const std::string& line = Lines[static_cast<size_t>(TopLine + i)];
-    ShortString s;
-    if (take > 0 && from < line.size()) s = ShortString(std::string_view(line).substr(from, take));
-    const LongInt taken = s.Length();
-    s = PadRight(s, PipePadWidth(s, WinW), ' ');
+    const TRowText row = RowText(Lines[static_cast<size_t>(TopLine + i)], LeftCol, WinW - 1);
+    const ShortString s = PadRight(row.S, PipePadWidth(row.S, WinW), ' ');
     WritePipeAt(WinX, Wrap(WinY + i), attr, s);
-    if (i == 0) {
-      LayPipeRow(topRow_, topCols_, WinX, attr, s);
-      topFrom_ = static_cast<LongInt>(from);
-      topTaken_ = taken;
+    if (Search.MatchShown && TopLine + i == Search.MatchLine) {
+      matchDrawn_ = true;
+      matchY_ = Wrap(WinY + i);
+      readRow();
+      LayPipeRow(matchRow_, matchCols_, WinX, attr, s);
+      matchPrefix_ = row.Prefix;
+      matchFrom_ = row.RawFrom;
+      matchTaken_ = row.S.Length() - row.Prefix;
     }
   }
   if (ScrollBar) {
     DrawScrollBar();
-    // The bar goes through the shadow screen: its cell on the top row is there.
+    // The bar goes through the shadow screen: its cell on the match's row is there.
     const Byte c = OnScreenCol(Wrap(WinX + WinW - 1));
-    topRow_[c] = {GetAttrAt(c, top), GetCharAt(c, top)};
+    const Byte y = OnScreenRow(matchY_);
+    matchRow_[c] = {GetAttrAt(c, y), GetCharAt(c, y)};
   }
   if (Search.MatchShown) HighlightMatch(Search);
 }
@@ -210,9 +287,10 @@ bool ttextviewer::HandleKey(char Key, TViewerSearch& Search) {
       case kPgDn: TopLine += WinH; boundBottom(); break;
       case kHome: LeftCol = 0; break;
       case kEnd: {
-        size_t widest = 0;
-        for (const std::string& line : Lines) widest = std::max(widest, line.size());
-        LeftCol = static_cast<LongInt>(std::min<size_t>(widest, INT32_MAX / 2)) - WinW - 1;
+        // Measured as drawn; a text that fits stays where it is.
+        LongInt widest = 0;
+        for (const std::string& line : Lines) widest = std::max(widest, DrawnColumns(line));
+        LeftCol = std::max<LongInt>(widest - WinW - 1, 0);
         break;
       }
       case kLeft: LeftCol = std::max<LongInt>(LeftCol - 1, 0); break;
@@ -243,6 +321,7 @@ bool ttextviewer::HandleKey(char Key, TViewerSearch& Search) {
 }
 
 void ttextviewer::Find(TViewerSearch& Search) {
+  Search.MatchLine = -1;  // a new search
   if (!InputDialog(kDlgX1, kDlgY1, kDlgX2, kDlgY2, " Find... ", "Enter word to find:",
                    Search.FindText)) {
     Search.MatchShown = false;
@@ -252,44 +331,50 @@ void ttextviewer::Find(TViewerSearch& Search) {
 }
 
 void ttextviewer::RepeatFind(TViewerSearch& Search) {
-  if (!Search.FindText.empty()) SearchFrom(TopLine + 1, Search);
+  if (Search.FindText.empty()) return;
+  // The top bound may have moved TopLine back from the match: go on from the match.
+  SearchFrom(Search.MatchLine >= 0 ? Search.MatchLine + 1 : TopLine + 1, Search);
 }
 
 void ttextviewer::ForgetFind(TViewerSearch& Search) {
   Search.MatchShown = false;
+  Search.MatchLine = -1;
   Search.FindText.clear();
 }
 
 void ttextviewer::SearchFrom(LongInt First, TViewerSearch& Search) {
   const std::string wanted = UpperAscii(Search.FindText);
   const LongInt count = static_cast<LongInt>(Lines.size());
+  // Nothing found, or no line left to try: no match is shown.
+  Search.MatchShown = false;
   for (LongInt i = std::max<LongInt>(First, 0); i <= count - 1; ++i) {
-    const size_t at = wanted.empty() ? std::string::npos
-                                     : UpperAscii(Lines[static_cast<size_t>(i)]).find(wanted);
-    if (at == std::string::npos) {
-      Search.MatchShown = false;
-      continue;
-    }
-    const LongInt p = static_cast<LongInt>(at) + 1;
+    const std::string& line = Lines[static_cast<size_t>(i)];
+    const size_t at = wanted.empty() ? std::string::npos : UpperAscii(line).find(wanted);
+    if (at == std::string::npos) continue;
     TopLine = i;
     Search.MatchShown = true;
-    Search.MatchPos = p;
-    if (p > WinW) LeftCol = p - 1;  // the match then starts in the first column
+    Search.MatchLine = i;
+    Search.MatchPos = static_cast<LongInt>(at) + 1;
+    // Past the window: the match then starts in the first column.
+    const LongInt drawn = DrawnColumns(line, at);
+    if (drawn + 1 > WinW) LeftCol = drawn;
     return;
   }
 }
 
 void ttextviewer::HighlightMatch(const TViewerSearch& Search) {
   const LongInt len = static_cast<LongInt>(Search.FindText.size());
-  // Each character of the match goes where the top row drew it; one scrolled
+  // A line out of the window (after Ctrl+R, say) has no highlight.
+  if (!matchDrawn_) return;
+  // Each character of the match goes where its row drew it; one scrolled
   // out, cut off or inside a pipe code has no cell and is not marked.
   for (LongInt k = 0; k < len; ++k) {
-    const LongInt at = Search.MatchPos - 1 + k - topFrom_;
-    if (at < 0 || at >= topTaken_) continue;
-    const Byte c = topCols_[static_cast<size_t>(at)];
+    const LongInt at = Search.MatchPos - 1 + k - matchFrom_;
+    if (at < 0 || at >= matchTaken_) continue;
+    const Byte c = matchCols_[static_cast<size_t>(matchPrefix_ + at)];
     if (c == 0) continue;
-    const TCharInfo cell = topRow_[c];
-    WriteAt(c, WinY, Wrap(cell.Attr - BackColor * 16 + 64), ShortString(cell.Ch));
+    const TCharInfo cell = matchRow_[c];
+    WriteAt(c, matchY_, Wrap(cell.Attr - BackColor * 16 + 64), ShortString(cell.Ch));
   }
 }
 
@@ -364,12 +449,16 @@ void ttextviewer::HelpBox() {
 
 void ttextviewer::ToggleFullScreen() {
   FullScreen = !FullScreen;
-  SaveFullImage();
   if (FullScreen) {
+    SaveFullImage();
+    // Drawn again at once: the shadow screen holds the window's rows blank,
+    // so a short text's full screen shows none of the window under it.
+    RestoreScreen(*FullImage);
     SavedWinX = WinX;
     SavedWinY = WinY;
     SavedWinW = WinW;
     SavedWinH = WinH;
+    SavedTopLine = TopLine;
     // The screen model is 80 x 25 whatever the terminal: a bigger window
     // would pile its last rows onto row 25.
     const Byte cols = (TermCols == 0 || TermCols > kConsoleCols) ? kConsoleCols : TermCols;
@@ -379,12 +468,15 @@ void ttextviewer::ToggleFullScreen() {
     WinW = cols;
     WinH = static_cast<Byte>(rows - 1);
   } else {
+    // The full screen's top bound moves the top line back to fill its rows;
+    // unless the reader moved, the window shows the lines it showed before.
+    if (TopLine == BoundTop(SavedTopLine, WinH, static_cast<LongInt>(Lines.size()))) TopLine = SavedTopLine;
     WinX = SavedWinX;
     WinY = SavedWinY;
     WinW = SavedWinW;
     WinH = SavedWinH;
+    RestoreFullImage();  // the screen as it was before the first F10
   }
-  RestoreFullImage();
 }
 
 void ttextviewer::SaveFullImage() {

@@ -15,6 +15,7 @@
 struct TViewerSearch {
   std::string FindText;  // the text last typed in the find dialog
   LongInt MatchPos = 0;  // 1-based position of the match in its line, pipe codes counted
+  LongInt MatchLine = -1;  // 0-based line of the last match; -1 before one is found
   bool MatchShown = false;
 };
 
@@ -30,13 +31,13 @@ class ttextviewer {
   ttextviewer& operator=(const ttextviewer&) = delete;
 
   TConsoleImageRec ScreenImage{};         // nothing saves into it
-  TConsoleImageRec* FullImage = nullptr;  // the screen, only during one F10 toggle
+  TConsoleImageRec* FullImage = nullptr;  // the screen from before full-screen mode, while it is on
   bool ImageSaved = false;                // ScreenImage holds a screen
   Byte ForeColor = 0;                     // text rows: (ForeColor + BackColor * 16) and 255
   Byte BackColor = 0;
   std::vector<std::string> Lines;  // as read, pipe codes included
   LongInt TopLine = 0;             // 0-based line on the window's top row
-  LongInt LeftCol = 0;             // leading characters scrolled out; may be negative after End
+  LongInt LeftCol = 0;             // leading columns scrolled out, as drawn (pipe codes take none)
   bool ScrollBar = true;
   Byte BarFore = 14;  // track foreground, thumb background
   Byte BarBack = 4;   // track background, thumb foreground
@@ -48,6 +49,7 @@ class ttextviewer {
   Byte SavedWinY = 0;
   Byte SavedWinW = 0;
   Byte SavedWinH = 0;
+  LongInt SavedTopLine = 0;  // the top line when full-screen mode was switched on
   bool FullScreen = false;
 
   // Fills Lines from the file, split at CR, LF or CR LF; a name that does not
@@ -68,7 +70,7 @@ class ttextviewer {
 
   // The commands.
   void Find(TViewerSearch& Search);          // Ctrl+F: dialog, then the search from TopLine
-  void RepeatFind(TViewerSearch& Search);    // Ctrl+G: the search from TopLine + 1
+  void RepeatFind(TViewerSearch& Search);    // Ctrl+G: the search from the line after the last match
   void ForgetFind(TViewerSearch& Search);    // Ctrl+Y
   void SearchFrom(LongInt First, TViewerSearch& Search);
   void HighlightMatch(const TViewerSearch& Search);
@@ -80,22 +82,27 @@ class ttextviewer {
   void ResetView();             // Ctrl+R
   void ColorKey(char Key);      // "+", "-", "/", "*"
   void HelpBox();               // F1
-  void ToggleFullScreen();      // F10
+  // F10: the first press keeps the screen in FullImage, the second draws it again.
+  void ToggleFullScreen();
   void SaveFullImage();
   void RestoreFullImage();
   void RestoreImage();  // ScreenImage, when ImageSaved; nothing calls it
 
  private:
-  // Screen row WinY, columns 1..80, as this pass drew it: the text row and
-  // the scroll bar over what the shadow screen held. The text rows bypass the
-  // shadow screen, so the highlight takes its cells from here.
-  std::array<TCharInfo, kConsoleCols + 1> topRow_{};
-  // Where the top row's characters landed: topCols_[i] is the column of
-  // character topFrom_ + i + 1 of its line, 0 when it has no cell; the row
-  // took topTaken_ characters of the line.
-  std::array<Byte, 256> topCols_{};
-  LongInt topFrom_ = 0;
-  LongInt topTaken_ = 0;
+  // The row of the match's line as this pass drew it, columns 1..80: the
+  // text row and the scroll bar over what the shadow screen held. The text
+  // rows bypass the shadow screen, so the highlight takes its cells from here.
+  std::array<TCharInfo, kConsoleCols + 1> matchRow_{};
+  bool matchDrawn_ = false;  // the match's line is in the window
+  Byte matchY_ = 0;          // its row
+  // Where the row's characters landed: matchCols_[i] is the column of
+  // character i + 1 of the string drawn, 0 when it has no cell. That string
+  // is matchPrefix_ characters of colour codes, then the line's characters
+  // from matchFrom_ (0-based) on, matchTaken_ of them.
+  std::array<Byte, 256> matchCols_{};
+  LongInt matchPrefix_ = 0;
+  LongInt matchFrom_ = 0;
+  LongInt matchTaken_ = 0;
 };
 
 // Creates a viewer in the program's colours over the window of W columns and

@@ -222,21 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
                     NavCase{"EnterLeaves", std::string("\r") + kDown, 0, 0}),
     named_cases::CaseName);
 
-TEST_F(ViewerTest, EndWithShortLinesGoesNegative) {
-  Open("short one\nshort two\n", 1, 1, 40, 4);
+// The widest line counts its columns as drawn: codes take none.
+TEST_F(ViewerTest, EndOnATextThatFitsChangesNothing) {
+  Open("|08short one\n|14|20" + std::string(36, 'w') + "\n", 1, 1, 40, 4);
   Screen s = Run(std::string(kEnd) + kEsc);
-  EXPECT_EQ(v.LeftCol, 9 - 40 - 1);
-  EXPECT_EQ(s.Text(1, 1, 10), "short one ");
-
-  console.Mark();
-  s = Run(Times(32, kRight) + kEsc);
   EXPECT_EQ(v.LeftCol, 0);
   EXPECT_EQ(s.Text(1, 1, 10), "short one ");
 
   console.Mark();
-  s = Run(std::string(kRight) + kEsc);
+  s = Run(std::string(kRight) + kEsc);  // the first press moves the text
   EXPECT_EQ(v.LeftCol, 1);
   EXPECT_EQ(s.Text(1, 1, 10), "hort one  ");
+  EXPECT_EQ(s.Attr(1, 1), 8);
+}
+
+TEST_F(ViewerTest, EndCountsDrawnColumns) {
+  Open("|08" + std::string(45, 'a') + "|15" + std::string(5, 'b') + "\n", 1, 1, 40, 4);
+  const Screen s = Run(std::string(kEnd) + kEsc);
+  EXPECT_EQ(v.LeftCol, 50 - 40 - 1);
+  EXPECT_EQ(s.Text(1, 1, 39), std::string(36, 'a') + "bbb");
+  EXPECT_EQ(s.Attr(1, 1), 8);
+  EXPECT_EQ(s.Attr(37, 1), 15);
 }
 
 TEST_F(ViewerTest, RightPastTheEndShowsSpaces) {
@@ -245,22 +251,45 @@ TEST_F(ViewerTest, RightPastTheEndShowsSpaces) {
   EXPECT_EQ(s.Text(1, 1, 19), std::string(19, ' '));
 }
 
-TEST_F(ViewerTest, PipeCodesColourAndAreCutRaw) {
+TEST_F(ViewerTest, PipeCodesColourAndTakeNoColumns) {
   Open("|14Yellow|07 grey\n|14abcdefghijklmnopqrstuvwxyz\n", 1, 1, 20, 2);
-  Screen s = Run(kEsc);
+  const Screen s = Run(kEsc);
   EXPECT_EQ(s.Text(1, 1, 19), "Yellow grey        ");
   EXPECT_EQ(s.Attr(1, 1), 14);
   EXPECT_EQ(s.Attr(7, 1), 7);
-  // 19 raw characters, three of them the code: 16 shown, filled to the width.
-  EXPECT_EQ(s.Text(1, 2, 19), "abcdefghijklmnop   ");
+  // 19 columns of text, the code before them taking none.
+  EXPECT_EQ(s.Text(1, 2, 19), "abcdefghijklmnopqrs");
   EXPECT_EQ(s.Attr(19, 2), 14);
-
-  console.Mark();
-  s = Run(std::string(kRight) + kEsc);
-  EXPECT_EQ(s.Text(1, 1, 19), "14Yellow grey      ");
-  EXPECT_EQ(s.Attr(1, 1), 7);
-  EXPECT_EQ(s.Text(1, 2, 19), "14abcdefghijklmnopq");
 }
+
+// Sideways scrolling moves over the columns as drawn: a code is never shown
+// cut, and the colours it set stay in force for the rest of the row.
+struct SideCase {
+  const char* Name;
+  int Presses;
+  std::string Shown;
+  std::vector<Byte> Attrs;  // of the columns shown
+};
+
+class SideTest : public ViewerTest, public testing::WithParamInterface<SideCase> {};
+
+TEST_P(SideTest, ShowsTheColumnsAsDrawn) {
+  const SideCase& c = GetParam();
+  // Yellow, grey on red, then white keeping the red.
+  Open("|14ab|07|20cd|15ef\n", 1, 1, 20, 2);
+  const Screen s = Run(Times(c.Presses, kRight) + kEsc);
+  EXPECT_EQ(s.Text(1, 1, 6), c.Shown);
+  for (size_t i = 0; i < c.Attrs.size(); ++i) EXPECT_EQ(s.Attr(int(i) + 1, 1), c.Attrs[i]) << "column " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, SideTest,
+    testing::Values(SideCase{"None", 0, "abcdef", {0x0E, 0x0E, 0x47, 0x47, 0x4F, 0x4F}},
+                    SideCase{"One", 1, "bcdef ", {0x0E, 0x47, 0x47, 0x4F, 0x4F, 0x4F}},
+                    SideCase{"ToTheCodes", 2, "cdef  ", {0x47, 0x47, 0x4F, 0x4F, 0x4F}},
+                    SideCase{"PastTwoOfThem", 4, "ef    ", {0x4F, 0x4F, 0x4F}},
+                    SideCase{"PastTheEnd", 7, "      ", {0x4F}}),
+    named_cases::CaseName);
 
 // ---- Scroll bar ----
 
@@ -401,14 +430,16 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"AfterOnePipeCode", "x|14yellow text\n", 1, Dialog(6, "yellow"), 2, 14, "yellow"},
         MarkCase{"AfterThreePipeCodes", "|01a|02b|03c match\n", 4, Dialog(6, "match"), 4 + 4, 3,
                  "match"},
-        // End with short lines leaves LeftCol negative; the rows show as with 0.
-        MarkCase{"LeftColNegative", "the Kestrel flies\n", 1,
-                 std::string(kEnd) + Dialog(6, "kestrel"), 5, 7, "Kestrel"},
-        // Beyond the window: the match is scrolled to the first column, its
-        // line's earlier codes scrolled out with it.
+        MarkCase{"AfterEnd", "the Kestrel flies\n", 1, std::string(kEnd) + Dialog(6, "kestrel"), 5, 7,
+                 "Kestrel"},
+        // Beyond the window: the match is scrolled to the first column, in
+        // the colour its line's last code set.
         MarkCase{"FarMatchAfterCodes",
                  "|12" + std::string(50, '.') + "|10" + std::string(10, '.') + "kestrel\n", 1,
-                 Dialog(6, "kestrel"), 1, 7, "kestrel"}),
+                 Dialog(6, "kestrel"), 1, 10, "kestrel"},
+        // Scrolled sideways first: the match lies where its row now draws it.
+        MarkCase{"AfterSidewaysScroll", "|11ab|14cd match\n", 1,
+                 Times(3, kRight) + Dialog(6, "match"), 3, 14, "match"}),
     named_cases::CaseName);
 
 TEST_F(ViewerTest, HighlightRedrawnEachPassAndClearedByNavigation) {
@@ -422,6 +453,51 @@ TEST_F(ViewerTest, HighlightRedrawnEachPassAndClearedByNavigation) {
   const Screen s = Run(Dialog(6, "kestrel") + kDown + kEsc);
   EXPECT_EQ(s.Attr(5, 3), 8);  // row 2 now on top, drawn without the highlight
 }
+
+// Find-again goes on from the last match, wherever the top bound put the top
+// line, and the highlight lies on the row its line is drawn on.
+struct AgainCase {
+  const char* Name;
+  std::string Keys;
+  LongInt Top;
+  int Row, Col, Len;  // the red cells; no Row, none
+  Byte Attr;          // theirs
+};
+
+class AgainTest : public ViewerTest, public testing::WithParamInterface<AgainCase> {};
+
+TEST_P(AgainTest, MarksTheMatchWhereItsLineIs) {
+  const AgainCase& c = GetParam();
+  // Twelve lines in rows 3 to 7: the last two matches lie on the last page,
+  // whose top line is 7.
+  Open(Numbered(9) + "a match\nline 11\nb match\n", 1, 3, 40, 4);
+  const Screen s = Run(c.Keys + kEsc);
+  EXPECT_EQ(v.TopLine, c.Top);
+  for (int row = 3; row <= 7; ++row)
+    for (int col = 1; col <= 39; ++col) {
+      const bool marked = row == c.Row && col >= c.Col && col < c.Col + c.Len;
+      EXPECT_EQ(s.Attr(col, row), marked ? c.Attr : Byte(s.Attr(col, row) & ~0x40)) << col << "," << row;
+    }
+  if (c.Row) {
+    EXPECT_EQ(s.Text(c.Col, c.Row, c.Len), c.Len == 5 ? "match" : "line 3");
+  }
+}
+
+const std::string kFindMatch = Dialog(6, "match");
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, AgainTest,
+    testing::Values(AgainCase{"FirstOnTheLastPage", kFindMatch, 7, 5, 3, 5, 0x47},
+                    AgainCase{"AgainReachesTheNext", kFindMatch + "\x07", 7, 7, 3, 5, 0x47},
+                    AgainCase{"PastTheLastFindsNothing", kFindMatch + "\x07\x07", 7, 0, 0, 0, 0},
+                    AgainCase{"AndStaysSo", kFindMatch + "\x07\x07\x07", 7, 0, 0, 0, 0},
+                    // Reset takes the line out of the window: no highlight.
+                    AgainCase{"ResetHidesIt", kFindMatch + "\x12", 0, 0, 0, 0, 0},
+                    // A line of the first page is marked where reset brought it.
+                    AgainCase{"ResetKeepsItOnItsRow", Dialog(6, "line 3") + "\x12", 0, 5, 1, 6, 0x4F},
+                    // The dialog starts with the text: Enter searches again from the top line.
+                    AgainCase{"NewSearchStartsAtTheTop", kFindMatch + "\x07" + Dialog(6, ""), 7, 5, 3, 5, 0x47}),
+    named_cases::CaseName);
 
 // ---- Colour keys and reset ----
 
@@ -517,7 +593,7 @@ TEST_P(FullScreenTest, StaysOnTheScreenModel) {
   Open(Numbered(40), 1, 5, 80, 17);
   const Screen s = Run(std::string(kF10) + kEsc);
   EXPECT_TRUE(v.FullScreen);
-  EXPECT_EQ(v.FullImage, nullptr);
+  EXPECT_NE(v.FullImage, nullptr);  // the screen from before, for the second F10
   EXPECT_EQ(v.WinX, 1);
   EXPECT_EQ(v.WinY, 1);
   EXPECT_EQ(v.WinW, c.WantW);
@@ -546,6 +622,16 @@ TEST_F(ViewerTest, FullScreenTwiceGivesTheWindowBack) {
   EXPECT_EQ(v.WinH, 10);
   EXPECT_EQ(v.TopLine, 40 - 1 - 24);  // bounded in full screen, kept after
   EXPECT_EQ(s.Text(3, 5, 8), "line 16 ");
+}
+
+// Full screen's top bound takes the top line back to fill its rows; the
+// window then shows the lines it showed before.
+TEST_F(ViewerTest, FullScreenTwiceAtTheEndKeepsTheTopLine) {
+  Open(Numbered(40), 3, 5, 70, 10);
+  const Screen s = Run(Times(4, kPgDn) + kF10 + kF10 + kEsc);
+  EXPECT_EQ(v.TopLine, 40 - 1 - 10);
+  EXPECT_EQ(v.FullImage, nullptr);
+  EXPECT_EQ(s.Text(3, 5, 8), "line 30 ");
 }
 
 // ---- Save ----
