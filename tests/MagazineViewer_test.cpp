@@ -7,6 +7,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ struct Reading {
 
 const Reading kEditorial{"editorial", 0, -1, 5, 22, 79};
 const Reading kNews{"news", 1, 0, 7, 22, 78};
+const Reading kArticle7{"article7", 1, 4, 7, 22, 78};
 
 class MagazineViewer : public testing::Test {
  protected:
@@ -300,6 +303,48 @@ const Toggle kToggles[] = {{"Editorial", &kEditorial, ""},
                            {"ArticleWithAMatchOnItsLastPage", &kNews, "quill"}};
 
 INSTANTIATE_TEST_SUITE_P(Viewer, FullScreenTwice, testing::ValuesIn(kToggles), named_cases::CaseName);
+
+// The article that sends the reader to a track names its entry and title as
+// the tracks menu shows them, and that track holds the modem's sound.
+TEST_F(MagazineViewer, ArticleNamesTheTrackWithTheModem) {
+  ASSERT_TRUE(Open(kArticle7));
+  for (int i = 0; i <= Count() / WinH(); ++i) h.Send(keys::PgDn);
+  const int last = Count() - 1 - WinH();
+  ASSERT_TRUE(WaitShows(last, 0)) << h.Dump();
+  // The last page as one run of words, each line's indent taken away.
+  std::string page;
+  for (int line = last; line < Count(); ++line) {
+    const std::string text = lines_[size_t(line)].Text();
+    page += " " + text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  }
+
+  const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth"};
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex(R"re(then the (\w+) entry, "([^"]+)")re"))) << page;
+  int entry = 0;
+  while (entry < 5 && m[1] != ordinals[entry]) ++entry;
+  ASSERT_LT(entry, 5) << m[1];
+  const std::string title = m[2];
+
+  h.Send(keys::Esc);
+  ASSERT_TRUE(WaitBar(ArticlesBar(), kArticle7.Article, {0x0A, 0x02}));
+  h.Send("t");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.RowText(1).substr(10, 9) == "Tracks..."; }, "the tracks menu"));
+  EXPECT_TRUE(h.WaitUntil([&] { return Lower(h.RowText(2 + entry).substr(5, title.size())) == title; },
+                          "entry " + std::to_string(entry + 1) + " reads " + title))
+      << h.Dump();
+
+  // The modem's whistle is the instrument called carrier.
+  std::string module;
+  for (const auto& e : fs::directory_iterator(kResources / "music"))
+    if (e.path().stem() == "music" + std::to_string(entry + 1)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      module = s.str();
+    }
+  EXPECT_NE(module.find("carrier"), std::string::npos) << "track " << entry + 1;
+}
 
 }  // namespace
 }  // namespace vt
