@@ -210,7 +210,7 @@ TEST_P(Cp437PtyQuestion, KeysReachTheProgramAndTheAnswerDoesNot) {
   ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
   for (const std::string& piece : c.Meanwhile) {
     h.Send(piece);
-    h.Pump(20);
+    h.Pump(5);
   }
   ASSERT_TRUE(h.WaitForText("started", 20000));
   h.Send(c.Later);
