@@ -23,9 +23,18 @@ class FuzzConsole {
     ConsoleIn = new TInput();
   }
 
-  // Empties the terminal's record and puts the console back to its start.
+  // Empties the terminal's record and puts the console back to its start,
+  // so that every input starts alike and a crash reproduces on its own: no
+  // escape sequence half-way through the writer, no key left over.
   void Reset() {
+    while (ConsoleIn->KeyWaiting()) ConsoleIn->GetKey();
+    // A fresh reader: its ring starts at the front, so keys sent together
+    // arrive in one read whatever the inputs before left.
+    delete ConsoleIn;
+    ConsoleIn = new TInput();
     ConsoleOut->FlushBuffer();
+    ConsoleOut->EscState = 0;
+    ConsoleOut->EscParams = ShortString();
     (void)!ftruncate(out_, 0);
     lseek(out_, 0, SEEK_SET);
     ConsoleOut->ChangeAttr(7);

@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "cp437pty/Cp437Utf8.h"
 #include "cp437pty/WriteAll.h"
 
 namespace vt {
@@ -33,34 +31,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bytes >= 0x80 travel through the emulator as private-use code points, so
-// every CP437 byte comes back out of a cell exactly.
-constexpr uint32_t kByteBase = 0xE000;
-
-// ANSI colour n is PC colour kAnsiToPc[n].
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The upper half of code page 437: how a UTF-8 terminal's cells are read
-// back as bytes, and the screen dumps.
-constexpr char32_t kCp437High[] =
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-static_assert(sizeof(kCp437High) / sizeof(char32_t) == 129);
-
 int MsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
 void SetCloexec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
-
-uint8_t PcColour(const VTermColor& c, bool isDefault, uint8_t fallback) {
-  if (isDefault || !VTERM_COLOR_IS_INDEXED(&c)) return fallback;
-  uint8_t idx = c.indexed.idx;
-  if (idx < 16) return static_cast<uint8_t>(kAnsiToPc[idx & 7] | (idx & 8));
-  return fallback;
-}
 
 }  // namespace
 
@@ -105,18 +81,11 @@ std::string TermiosDiff(const termios& before, const termios& after) {
 }
 
 VtHarness::VtHarness() {
-  vt_ = vterm_new(kRows, kCols);
-  vterm_set_utf8(vt_, 1);
   // The emulator's answers (the cursor-position report above all) go back
   // to the child as if typed.
-  vterm_output_set_callback(
-      vt_,
-      [](const char* s, size_t len, void* user) {
-        auto* self = static_cast<VtHarness*>(user);
-        if (self->answerQueries_) WriteAll(self->master_, s, len);
-      },
-      this);
-  vterm_screen_reset(vterm_obtain_screen(vt_), 1);
+  screen_.OnAnswer([this](const char* s, size_t len) {
+    if (answerQueries_) WriteAll(master_, s, len);
+  });
 }
 
 VtHarness::~VtHarness() {
@@ -127,7 +96,6 @@ VtHarness::~VtHarness() {
   for (int fd : {master_, slave_, pipeRead_})
     if (fd >= 0) close(fd);
   master_ = -1;
-  vterm_free(vt_);
   if (!tmpDir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tmpDir_, ec);
@@ -153,7 +121,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   }
   tmpDir_ = pattern;
   answerQueries_ = options.AnswerQueries;
-  utf8_ = options.Utf8;
+  screen_.SetUtf8(options.Utf8);
 
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(options.Rows);
@@ -238,20 +206,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
 
 void VtHarness::Feed(const char* data, size_t len) {
   raw_.append(data, len);
-  if (utf8_) {
-    vterm_input_write(vt_, data, len);
-    return;
-  }
-  std::string text;
-  text.reserve(len * 3);
-  for (size_t i = 0; i < len; ++i) {
-    auto b = static_cast<unsigned char>(data[i]);
-    if (b < 0x80)
-      text += static_cast<char>(b);
-    else
-      AppendUtf8(text, kByteBase + b);
-  }
-  vterm_input_write(vt_, text.data(), text.size());
+  screen_.Feed(data, len);
 }
 
 bool VtHarness::Pump(int timeoutMs) {
@@ -353,82 +308,6 @@ bool VtHarness::WaitForRowText(int row, std::string_view text, int timeoutMs) {
 bool VtHarness::WaitForRawOutput(std::string_view bytes, int timeoutMs) {
   return WaitUntil([&] { return raw_.find(bytes) != std::string::npos; },
                    "bytes \"" + std::string(bytes) + "\" in the output", timeoutMs);
-}
-
-char32_t VtHarness::CodePointAt(int col, int row) const {
-  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
-  return cell.chars[0];
-}
-
-uint8_t VtHarness::CharAt(int col, int row) const {
-  const char32_t cp = CodePointAt(col, row);
-  if (cp == 0) return ' ';  // never written
-  if (cp < 0x80) return static_cast<uint8_t>(cp);
-  if (utf8_) {
-    const char32_t* at = std::find(std::begin(kCp437High), std::end(kCp437High) - 1, cp);
-    return at == std::end(kCp437High) - 1 ? '?' : static_cast<uint8_t>(0x80 + (at - kCp437High));
-  }
-  if (cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF) return static_cast<uint8_t>(cp - kByteBase);
-  return '?';
-}
-
-uint8_t VtHarness::AttrAt(int col, int row) const {
-  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
-  uint8_t fg = PcColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), 7);
-  uint8_t bg = PcColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), 0);
-  if (cell.attrs.reverse) std::swap(fg, bg);  // the colours the cell shows
-  bg &= 7;
-  if (cell.attrs.bold) fg |= 8;
-  uint8_t attr = static_cast<uint8_t>(fg | (bg << 4));
-  if (cell.attrs.blink) attr |= 0x80;
-  return attr;
-}
-
-std::string VtHarness::RowText(int row) const {
-  std::string s;
-  for (int col = 1; col <= kCols; ++col) s += static_cast<char>(CharAt(col, row));
-  return s;
-}
-
-bool VtHarness::ScreenContains(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row)
-    if (RowText(row).find(text) != std::string::npos) return true;
-  return false;
-}
-
-int VtHarness::CursorCol() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.col + 1;
-}
-
-int VtHarness::CursorRow() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.row + 1;
-}
-
-std::string VtHarness::Dump() const {
-  std::string out = "Screen (cursor at column " + std::to_string(CursorCol()) + ", row " +
-                    std::to_string(CursorRow()) + "):\n";
-  for (int row = 1; row <= kRows; ++row) {
-    char label[8];
-    std::snprintf(label, sizeof label, "%2d|", row);
-    out += label;
-    for (int col = 1; col <= kCols; ++col) {
-      uint8_t c = CharAt(col, row);
-      if (c >= 0x80)
-        AppendUtf8(out, kCp437High[c - 0x80]);
-      else
-        out += static_cast<char>(c < 0x20 || c == 0x7F ? '.' : c);
-    }
-    out += "|\n";
-  }
-  return out;
 }
 
 void VtHarness::Send(std::string_view bytes) {

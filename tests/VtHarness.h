@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct VTerm;
+#include "tests/VtScreen.h"
 
 namespace vt {
 
@@ -49,8 +49,6 @@ inline constexpr std::string_view CtrlC = "\x03";
 std::string Alt(char c);
 }  // namespace keys
 
-inline constexpr int kCols = 80;
-inline constexpr int kRows = 25;
 inline constexpr int kDefaultTimeoutMs = 10000;
 
 struct ExitStatus {
@@ -119,19 +117,15 @@ class VtHarness {
   bool WaitForRowText(int row, std::string_view text, int timeoutMs = kDefaultTimeoutMs);
   bool WaitForRawOutput(std::string_view bytes, int timeoutMs = kDefaultTimeoutMs);
 
-  // The screen, 1-based (column, row). Characters are CP437 bytes: in UTF-8
-  // mode the byte whose character the cell holds, '?' for one that code
-  // page 437 does not have.
-  uint8_t CharAt(int col, int row) const;
-  // What the cell holds: in UTF-8 mode the Unicode character, otherwise
-  // U+E000 plus the byte for bytes from 0x80 on. 0 when never written.
-  char32_t CodePointAt(int col, int row) const;
-  uint8_t AttrAt(int col, int row) const;
-  std::string RowText(int row) const;  // all 80 cells
-  bool ScreenContains(std::string_view text) const;
-  int CursorCol() const;
-  int CursorRow() const;
-  std::string Dump() const;
+  // The screen as the emulator shows it (VtScreen).
+  uint8_t CharAt(int col, int row) const { return screen_.CharAt(col, row); }
+  char32_t CodePointAt(int col, int row) const { return screen_.CodePointAt(col, row); }
+  uint8_t AttrAt(int col, int row) const { return screen_.AttrAt(col, row); }
+  std::string RowText(int row) const { return screen_.RowText(row); }
+  bool ScreenContains(std::string_view text) const { return screen_.ScreenContains(text); }
+  int CursorCol() const { return screen_.CursorCol(); }
+  int CursorRow() const { return screen_.CursorRow(); }
+  std::string Dump() const { return screen_.Dump(); }
 
   void Send(std::string_view bytes);
   void HangUp();  // closes our side of the pty: the child's terminal hangs up
@@ -163,14 +157,13 @@ class VtHarness {
   void Drain();
   ExitStatus ReapedStatus() const;
 
-  VTerm* vt_ = nullptr;
+  VtScreen screen_;
   int master_ = -1;
   int slave_ = -1;
   int pipeRead_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
   bool answerQueries_ = true;
-  bool utf8_ = false;
   int waitStatus_ = 0;
   termios before_{};
   std::string raw_;

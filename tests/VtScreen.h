@@ -1,0 +1,56 @@
+// An independent terminal emulator (libvterm) of 80 x 25 cells: it takes the
+// bytes a terminal gets and its screen is read back in the PC's terms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+
+namespace vt {
+
+inline constexpr int kCols = 80;
+inline constexpr int kRows = 25;
+
+class VtScreen {
+ public:
+  VtScreen();
+  ~VtScreen();
+  VtScreen(const VtScreen&) = delete;
+  VtScreen& operator=(const VtScreen&) = delete;
+
+  // A terminal that decodes UTF-8 takes the bytes as they are; otherwise each
+  // byte is one character and comes back exactly, as on a console that shows
+  // code page 437.
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
+  // Where the emulator's answers (the cursor-position report above all) go.
+  void OnAnswer(std::function<void(const char*, size_t)> answer) { answer_ = std::move(answer); }
+  // Back to a blank screen with the cursor at (1, 1) and no colours.
+  void Reset();
+  void Feed(const char* data, size_t len);
+  void Feed(std::string_view bytes) { Feed(bytes.data(), bytes.size()); }
+
+  // The screen, 1-based (column, row). Characters are CP437 bytes: in UTF-8
+  // mode the byte whose character the cell holds, '?' for one that code
+  // page 437 does not have.
+  uint8_t CharAt(int col, int row) const;
+  // What the cell holds: in UTF-8 mode the Unicode character, otherwise
+  // U+E000 plus the byte for bytes from 0x80 on. 0 when never written.
+  char32_t CodePointAt(int col, int row) const;
+  uint8_t AttrAt(int col, int row) const;
+  std::string RowText(int row) const;  // all 80 cells
+  bool ScreenContains(std::string_view text) const;
+  int CursorCol() const;
+  int CursorRow() const;
+  std::string Dump() const;
+
+ private:
+  VTerm* vt_ = nullptr;
+  bool utf8_ = false;
+  std::function<void(const char*, size_t)> answer_;
+};
+
+}  // namespace vt
