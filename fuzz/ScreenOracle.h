@@ -129,6 +129,17 @@ inline std::string ShownBytes(std::string_view sent) {
   return out;
 }
 
+// The escape sequences of Sent that end in Final, one after the other.
+inline std::string SequencesEndingIn(std::string_view sent, char final) {
+  std::string out;
+  for (size_t at = sent.find("\x1b["); at != std::string_view::npos; at = sent.find("\x1b[", at + 2)) {
+    size_t j = at + 2;
+    while (j < sent.size() && ((sent[j] >= '0' && sent[j] <= '9') || sent[j] == ';')) ++j;
+    if (j < sent.size() && sent[j] == final) out += sent.substr(at, j + 1 - at);
+  }
+  return out;
+}
+
 inline std::string Where(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 inline std::string Printable(std::string_view s) {

@@ -1,8 +1,9 @@
 // The screen player over any screen file, with pace keys and Esc typed while
 // it plays: a model of the player worked out from its rules alone says which
-// bytes reach the terminal, what the shadow screen holds and how often the
-// play pauses; the program must match it exactly, and an independent
-// terminal given the bytes sent must show what the shadow holds.
+// bytes reach the terminal, what the shadow screen holds, which cursor
+// reports it writes and how often the play pauses; the program must match it
+// exactly, and an independent terminal given the bytes sent must show what
+// the shadow holds.
 //
 // The last byte of the input steers the run: the pace (1 to 7), whether the
 // file starts with NULs (drawn as nothing) that put the 4096-byte block
@@ -31,6 +32,7 @@ class PlayerModel {
       : s_(screen), file_(file), keys_(keys), speed_(speed) {}
 
   int Pauses = 0;
+  std::string Reports;  // the cursor-position reports written, one after the other
 
   void Run() {
     bool stop = false;
@@ -214,6 +216,7 @@ class PlayerModel {
         break;
       case 'n':
         s_.SilentSequence();  // the position report goes out as a sequence
+        Reports += "\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "R";
         break;
       case 's':
         savedX_ = x;
@@ -310,7 +313,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model.Clear();
   PlayerModel player(model, file, keys, speed);
   player.Run();
-  oracle::CheckRun(model, console.Sent());
+  const std::string sent = console.Sent();
+  oracle::CheckRun(model, sent);
+  if (oracle::SequencesEndingIn(sent, 'R') != player.Reports)
+    oracle::Fail("reports \"" + oracle::Printable(oracle::SequencesEndingIn(sent, 'R')) + "\", not \"" +
+                 oracle::Printable(player.Reports) + "\"");
   if (g_pauses != player.Pauses)
     oracle::Fail(std::to_string(g_pauses) + " pauses, not " + std::to_string(player.Pauses));
   return 0;
