@@ -5,6 +5,11 @@
 
 #include <bitset>
 #include <cstdint>
+#include <cstring>
+#ifdef QUIRE_CHECKED_CELLS
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 using Byte = uint8_t;
 using Word = uint16_t;
@@ -23,18 +28,41 @@ struct TCharInfo {
 constexpr int kConsoleCols = 80;
 constexpr int kConsoleLines = 50;
 
+// The array index of the N cells or rows from number X on (counted from 1),
+// of Count in all. Rows lie end to end, so column 81 is column 1 of the next
+// row, inside the same record, where no sanitizer sees it: the test builds
+// check every index here instead, and the shipped build does not.
+constexpr int CellIndex(int X, int N, int Count) {
+#ifdef QUIRE_CHECKED_CELLS
+  if (X < 1 || N < 0 || X + N - 1 > Count) {
+    std::fprintf(stderr, "cell index %d (%d of them) outside 1..%d\n", X, N, Count);
+    std::abort();
+  }
+#else
+  (void)N;
+  (void)Count;
+#endif
+  return X - 1;
+}
+
 // One screen row, columns 1..80. Indexes outside 1..80 are the caller's bug.
 struct TConsoleLineRec {
   TCharInfo Cell[kConsoleCols];
-  TCharInfo& operator[](int x) { return Cell[x - 1]; }
-  const TCharInfo& operator[](int x) const { return Cell[x - 1]; }
+  TCharInfo& operator[](int x) { return Cell[CellIndex(x, 1, kConsoleCols)]; }
+  const TCharInfo& operator[](int x) const { return Cell[CellIndex(x, 1, kConsoleCols)]; }
 };
+
+// Copies the N cells from column FromX of From to column ToX of To.
+inline void CopyCells(TConsoleLineRec& To, int ToX, const TConsoleLineRec& From, int FromX, int N) {
+  std::memcpy(To.Cell + CellIndex(ToX, N, kConsoleCols), From.Cell + CellIndex(FromX, N, kConsoleCols),
+              static_cast<size_t>(N) * sizeof(TCharInfo));
+}
 
 // 50 rows, of which rows 1..25 are on the screen.
 struct TConsoleScreenRec {
   TConsoleLineRec Line[kConsoleLines];
-  TConsoleLineRec& operator[](int y) { return Line[y - 1]; }
-  const TConsoleLineRec& operator[](int y) const { return Line[y - 1]; }
+  TConsoleLineRec& operator[](int y) { return Line[CellIndex(y, 1, kConsoleLines)]; }
+  const TConsoleLineRec& operator[](int y) const { return Line[CellIndex(y, 1, kConsoleLines)]; }
 };
 
 // A saved region. Its cells are stored from Cells[1][1]: screen column

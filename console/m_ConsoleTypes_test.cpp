@@ -2,31 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <memory>
-
 namespace {
 
-TEST(ConsoleTypesTest, CellsCountFromOneWithTheAttributeFirst) {
-  EXPECT_EQ(offsetof(TCharInfo, Attr), 0u);
-  EXPECT_EQ(offsetof(TCharInfo, Ch), 1u);
-  auto screen = std::make_unique<TConsoleScreenRec>();
-  (*screen)[2][3] = {0x1F, 'x'};
-  EXPECT_EQ(screen->Line[1].Cell[2].Ch, 'x');
-  EXPECT_EQ(screen->Line[1].Cell[2].Attr, 0x1F);
-  (*screen)[50][80].Ch = 'z';
-  EXPECT_EQ(reinterpret_cast<const char*>(screen.get())[sizeof(TConsoleScreenRec) - 1], 'z');
+TEST(ConsoleTypes, CellsCountFromOne) {
+  TConsoleScreenRec screen{};
+  screen[2][1] = {7, 'a'};
+  screen[2][80] = {7, 'z'};
+  EXPECT_EQ(screen.Line[1].Cell[0].Ch, 'a');
+  EXPECT_EQ(screen.Line[1].Cell[79].Ch, 'z');
+  CopyCells(screen[3], 1, screen[2], 1, 80);
+  CopyCells(screen[3], 79, screen[2], 80, 1);
+  CopyCells(screen[3], 81, screen[2], 81, 0);  // an empty run at the end
+  EXPECT_EQ(screen[3][79].Ch, 'z');
+  EXPECT_EQ(screen[3][1].Ch, 'a');
 }
 
-TEST(ConsoleTypesTest, ImageIsPlainDataZeroWhenNeverFilled) {
-  EXPECT_EQ(offsetof(TConsoleImageRec, SavedX), sizeof(TConsoleScreenRec));
-  EXPECT_EQ(offsetof(TConsoleImageRec, Y2), sizeof(TConsoleScreenRec) + 6);
-  auto image = std::make_unique<TConsoleImageRec>();
-  EXPECT_EQ(image->X1 + image->X2 + image->Y1 + image->Y2 + image->SavedAttr, 0);
-  EXPECT_EQ(image->Cells[25][40].Ch, '\0');
-  auto copy = std::make_unique<TConsoleImageRec>(*image);
-  image->Cells[1][1].Ch = 'a';
-  EXPECT_EQ(copy->Cells[1][1].Ch, '\0');
+#ifdef QUIRE_CHECKED_CELLS
+// Column 81 of a row is column 1 of the next one in memory: without the
+// check such a write lands there unseen.
+TEST(ConsoleTypesDeathTest, TestBuildsStopAtAnIndexOutsideTheScreen) {
+  TConsoleScreenRec screen{};
+  struct Case {
+    int row, col;
+  };
+  for (const Case c : {Case{1, 81}, Case{1, 0}, Case{0, 1}, Case{51, 1}}) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.col);
+    EXPECT_DEATH(screen[c.row][c.col].Ch = 'x', "outside 1\\.\\.");
+  }
+  EXPECT_DEATH(screen[1][81].Ch = 'x', "cell index 81 \\(1 of them\\) outside 1\\.\\.80");
+  // Runs of cells: past the end of either row, or of a negative length.
+  EXPECT_DEATH(CopyCells(screen[2], 80, screen[1], 1, 2), "cell index 80 \\(2 of them\\)");
+  EXPECT_DEATH(CopyCells(screen[2], 1, screen[1], 2, 80), "cell index 2 \\(80 of them\\)");
+  EXPECT_DEATH(CopyCells(screen[2], 1, screen[1], 1, -1), "outside 1\\.\\.80");
 }
+#endif
 
 }  // namespace

@@ -403,8 +403,7 @@ void TOutputLinux::GetImage(Byte X1, Byte Y1, Byte X2, Byte Y2, TConsoleImageRec
   if (cols.from <= cols.to) {
     const size_t n = static_cast<size_t>(cols.to - cols.from + 1);
     for (int y = rows.from; y <= rows.to; ++y)
-      std::memcpy(&Image.Cells[y - Y1 + 1][cols.from - X1 + 1], &Shadow[y][cols.from],
-                  n * sizeof(TCharInfo));
+      CopyCells(Image.Cells[y - Y1 + 1], cols.from - X1 + 1, Shadow[y], cols.from, static_cast<int>(n));
   }
   Image.SavedX = CursorX;
   Image.SavedY = CursorY;
@@ -424,7 +423,7 @@ void TOutputLinux::PutImage(const TConsoleImageRec& Image) {
     for (int y = rows.from; y <= rows.to; ++y) {
       const TConsoleLineRec& src = Image.Cells[y - Image.Y1 + 1];
       PlaceCursor(Image.X1, static_cast<Byte>(y));
-      std::memcpy(&Shadow[y][cols.from], &src[c0], n * sizeof(TCharInfo));
+      CopyCells(Shadow[y], cols.from, src, c0, static_cast<int>(n));
       // Raw bytes: the cursor model stays put until the final placement.
       for (size_t k = 0; k < n; ++k) {
         const TCharInfo& cell = src[c0 + static_cast<int>(k)];
