@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
 termios g_saved;
 volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_limited = 0;  // a scroll region is in force
 int g_fd = -1;
 int g_cols = 80;
 int g_rows = 25;
@@ -55,6 +57,7 @@ bool SwallowCursorAnswer(int fd) {
 
 void TermSupportStart(int inFd, int outFd) {
   g_active = 0;
+  g_limited = 0;
   g_fd = outFd;
   g_cols = 80;
   g_rows = 25;
@@ -83,9 +86,21 @@ void TermSupportStart(int inFd, int outFd) {
   WriteAll(outFd, answered ? "\x1b[m" : "\x1b[H\x1b[m");
 }
 
+void TermSupportLimitScrolling(int rows) {
+  if (!g_active || g_limited || g_rows <= rows || rows < 1) return;
+  const std::string seq = "\x1b[1;" + std::to_string(rows) + "r";
+  WriteAll(g_fd, seq.c_str());
+  g_limited = 1;
+}
+
 void TermSupportEnd() {
   if (!g_active) return;
   g_active = 0;
+  if (g_limited) {
+    g_limited = 0;
+    // Saved and restored around the reset, which homes the cursor.
+    WriteAll(g_fd, "\x1b" "7" "\x1b[r" "\x1b" "8");
+  }
   tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 

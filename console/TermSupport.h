@@ -9,8 +9,15 @@
 // outFd is not a terminal, the terminal is left alone and the size is 80 x 25.
 void TermSupportStart(int inFd = 0, int outFd = 1);
 
-// Sets back the settings found by TermSupportStart; nothing when it left the
-// terminal alone. Async-signal-safe, and harmless when called twice.
+// On a terminal found with more than Rows rows: keeps its scrolling to rows
+// 1..Rows (a scroll region, which homes the cursor), so that what scrolls
+// there is what scrolls on a terminal of Rows rows. Nothing otherwise.
+void TermSupportLimitScrolling(int rows);
+
+// Sets back the settings found by TermSupportStart, and the whole screen as
+// the scroll region when it was limited (the cursor kept where it is);
+// nothing when it left the terminal alone. Async-signal-safe, and harmless
+// when called twice.
 void TermSupportEnd();
 
 // The size found at start-up: 80 x 25 when it could not be read or was 0.

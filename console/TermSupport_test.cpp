@@ -167,4 +167,51 @@ TEST(TermSupport, OutputThatIsNoTerminalIsLeftAlone) {
   close(out[1]);
 }
 
+// Scrolling is kept to the top 25 rows only on a taller terminal, and the
+// whole screen scrolls again at the end, the cursor kept where it was.
+TEST(TermSupport, LimitsScrollingOnlyOnATallerTerminal) {
+  struct Case {
+    int cols, rows;
+    const char* limit;  // written when the limit is asked for
+    const char* end;    // written by TermSupportEnd
+  };
+  const Case cases[] = {
+      {80, 25, "", ""},
+      {132, 25, "", ""},
+      {80, 24, "", ""},
+      {80, 26, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8"},
+      {132, 43, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8"},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    pty.SetSize(c.cols, c.rows);
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);  // no answer asked for: no second's wait
+    TermSupportStart(keys[0], pty.slave);
+    pty.Read(50);
+    TermSupportLimitScrolling(25);
+    TermSupportLimitScrolling(25);  // once is enough
+    EXPECT_EQ(pty.Read(50), c.limit) << c.cols << "x" << c.rows;
+    TermSupportEnd();
+    EXPECT_EQ(pty.Read(50), c.end) << c.cols << "x" << c.rows;
+    TermSupportEnd();
+    EXPECT_EQ(pty.Read(50), "");
+    close(keys[0]);
+    close(keys[1]);
+  }
+  // Output that is no terminal is left alone.
+  Pty pty;
+  pty.SetSize(100, 30);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  TermSupportStart(pty.slave, out[1]);
+  TermSupportLimitScrolling(25);
+  TermSupportEnd();
+  char buf[16];
+  EXPECT_EQ(read(out[0], buf, sizeof buf), -1);
+  close(out[0]);
+  close(out[1]);
+}
+
 }  // namespace

@@ -141,6 +141,7 @@ void TOutputLinux::PlaceCursor(Byte X, Byte Y) {
   FlushBuffer();
   CursorX = X;
   CursorY = Y;
+  WrapPending = false;
 }
 
 void TOutputLinux::ClearWindow() {
@@ -209,9 +210,31 @@ void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
   }
 }
 
+// A wrap held back at column 80 of a wider terminal, taken as an 80-column
+// terminal takes its own: the next printable character goes to column 1 of
+// the next row (CR LF, which scrolls at the bottom); a carriage return, line
+// feed, backspace or cursor sequence drops it; colours and other control
+// bytes keep it waiting.
+void SettleWrap(TOutputLinux& out, char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (out.EscState == 2) {
+    if (u >= 0x40 && u <= 0x7E && c != 'm') out.WrapPending = false;
+    return;
+  }
+  if (out.EscState != 0) return;
+  if (c == '\r' || c == '\n' || c == '\b') {
+    out.WrapPending = false;
+  } else if (u >= 0x20 && u != 0x7F) {
+    AppendByte(out, '\r');
+    AppendByte(out, '\n');
+    out.WrapPending = false;
+  }
+}
+
 }  // namespace
 
 void TOutputLinux::PutChar(char C) {
+  if (WrapPending) SettleWrap(*this, C);
   AppendByte(*this, C);
   // An escape sequence is no cell: the terminal shows none for it.
   const unsigned char u = static_cast<unsigned char>(C);
@@ -260,6 +283,10 @@ void TOutputLinux::PutChar(char C) {
       } else {
         CursorX = 1;
         if (CursorY < WindowBottom) ++CursorY;
+        if (WiderTerminal) {
+          AppendByte(*this, '\b');
+          WrapPending = true;
+        }
         FlushBuffer();
       }
       break;

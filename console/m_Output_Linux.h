@@ -47,6 +47,12 @@ class TOutputLinux {
   // an intermediate (ESC "(" "U").
   Byte EscState = 0;
   ShortString EscParams;
+  // The terminal has more than 80 columns, so it does not wrap at column 80
+  // by itself: the writer then steps back onto column 80 after the 80th
+  // cell and moves on to the next row only when the next character comes,
+  // as an 80-column terminal does. Nothing changes on 80 columns.
+  bool WiderTerminal = false;
+  bool WrapPending = false;  // on a wider terminal: at column 80, wrap before the next character
 
   // The SGR sequence that takes the terminal from TextAttr to Attr; empty when
   // they are equal. Sends nothing.

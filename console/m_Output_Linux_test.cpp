@@ -200,6 +200,56 @@ TEST_F(OutputTest, PutCharWrapsAtColumn80AndFlushes) {
   EXPECT_EQ(out_->CursorX, 2);
 }
 
+// On a terminal wider than 80 columns the writer makes the wrap at column 80
+// itself, where an 80-column terminal would make it: back onto column 80
+// after the 80th cell, then on to the next row only before the next
+// printable character.
+TEST_F(OutputTest, PutCharWrapsByHandOnAWiderTerminal) {
+  struct Case {
+    const char* after;  // what follows 80 cells from column 1
+    int row;
+    Chunks sent;        // the writes from the 80th cell on
+  };
+  const std::string cells(80, 'a');
+  const Case cases[] = {
+      {"x", 3, {"a\b", "\r\nx"}},
+      {"x", 25, {"a\b", "\r\nx"}},  // at the bottom CR LF scrolls, as the wrap would
+      {"\r\nx", 3, {"a\b", "\r\n", "x"}},
+      {"\nx", 3, {"a\b", "\n", "x"}},
+      {"\bx", 3, {"a\b", "\bx"}},
+      {"^[1;33mx", 3, {"a\b", E("^[1;33m\r\nx")}},  // a colour keeps the wrap waiting
+      {"^[2Cx", 3, {"a\b", E("^[2Cx")}},              // a cursor move drops it
+      {"\ax", 3, {"a\b", "\a\r\nx"}},
+  };
+  out_->WiderTerminal = true;
+  for (const Case& c : cases) {
+    Do([&] { out_->PlaceCursor(1, Byte(c.row)); });
+    const Chunks sent = Do([&] { out_->PutString(cells + E(c.after)); });
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().substr(0, 79), cells.substr(0, 79)) << c.after;
+    Chunks tail = sent;
+    tail.front() = tail.front().substr(79);
+    EXPECT_EQ(tail, c.sent) << c.after;
+    EXPECT_EQ(out_->CharAt(80, Byte(c.row)), 'a');
+    EXPECT_FALSE(out_->WrapPending) << c.after;
+  }
+  // A placement drops a waiting wrap.
+  Do([&] {
+    out_->ChangeAttr(7);
+    out_->PlaceCursor(1, 3);
+  });
+  EXPECT_EQ(Do([&] { out_->PutString(cells); }), (Chunks{cells + "\b"}));
+  EXPECT_TRUE(out_->WrapPending);
+  EXPECT_EQ(Do([&] { out_->PutStringAt(1, 10, 7, "x"); }), (Chunks{E("^[10;1H"), "x", E("^[4;1H")}));
+  EXPECT_EQ(Do([&] { out_->PutString("y"); }), (Chunks{"y"}));
+  EXPECT_EQ(out_->CharAt(1, 4), 'y');
+
+  // On 80 columns the terminal wraps by itself: nothing is added.
+  out_->WiderTerminal = false;
+  Do([&] { out_->PlaceCursor(1, 3); });
+  EXPECT_EQ(Do([&] { out_->PutString(cells + "x"); }), (Chunks{cells, "x"}));
+}
+
 TEST_F(OutputTest, PutCharLineFeedAndBackspace) {
   Do([this] { out_->PlaceCursor(3, 25); });
   EXPECT_EQ(Do([this] { out_->PutChar('\n'); }), (Chunks{"\n"}));

@@ -36,7 +36,12 @@ bool OnScreen(Byte X, Byte Y) { return X >= 1 && X <= 80 && Y >= 1 && Y <= 25; }
 }  // namespace
 
 void InitConsole() {
+  // A bigger terminal shows the 80 x 25 screen in its top-left corner: it
+  // scrolls only rows 1..25 and wraps at column 80 as a terminal of that
+  // size would. Nothing changes on 80 x 25.
+  TermSupportLimitScrolling(25);
   ConsoleOut = new TOutput(true);
+  ConsoleOut->WiderTerminal = TermSupportCols() > kConsoleCols;
   ConsoleIn = new TInput();
   int cols = TermSupportCols();
   TermRows = static_cast<Byte>(TermSupportRows());

@@ -122,6 +122,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   tmpDir_ = pattern;
   answerQueries_ = options.AnswerQueries;
   screen_.SetUtf8(options.Utf8);
+  if (options.Cols != kCols || options.Rows != kRows) screen_.SetSize(options.Cols, options.Rows);
 
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(options.Rows);
@@ -308,6 +309,29 @@ bool VtHarness::WaitForRowText(int row, std::string_view text, int timeoutMs) {
 bool VtHarness::WaitForRawOutput(std::string_view bytes, int timeoutMs) {
   return WaitUntil([&] { return raw_.find(bytes) != std::string::npos; },
                    "bytes \"" + std::string(bytes) + "\" in the output", timeoutMs);
+}
+
+namespace {
+
+// An emulator like Screen that has been given the first Bytes of Raw.
+void Replay(const VtScreen& screen, const std::string& raw, size_t bytes, VtScreen& into) {
+  into.SetUtf8(screen.Utf8());
+  if (screen.Cols() != kCols || screen.Rows() != kRows) into.SetSize(screen.Cols(), screen.Rows());
+  into.Feed(raw.data(), std::min(bytes, raw.size()));
+}
+
+}  // namespace
+
+Cells VtHarness::ScreenAfter(size_t bytes) const {
+  VtScreen again;
+  Replay(screen_, raw_, bytes, again);
+  return again.Snapshot();
+}
+
+bool VtHarness::ScrollsWholeScreen() const {
+  VtScreen again;
+  Replay(screen_, raw_, raw_.size(), again);
+  return again.ProbeScrollsWholeScreen();
 }
 
 void VtHarness::Send(std::string_view bytes) {

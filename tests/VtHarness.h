@@ -75,7 +75,7 @@ struct RunOptions {
   // The pty's file description non-blocking, as a parent sharing the
   // terminal may leave it.
   bool NonBlocking = false;
-  // The size the pty reports at the start (the emulator stays 80 x 25).
+  // The size of the pseudo-terminal and of the emulator reading it.
   int Cols = kCols;
   int Rows = kRows;
 };
@@ -126,11 +126,22 @@ class VtHarness {
   int CursorCol() const { return screen_.CursorCol(); }
   int CursorRow() const { return screen_.CursorRow(); }
   std::string Dump() const { return screen_.Dump(); }
+  int Cols() const { return screen_.Cols(); }
+  int Rows() const { return screen_.Rows(); }
+
+  // The screen now, and as it was when the first Bytes of RawOutput() had
+  // arrived (played again into an emulator of the same size).
+  Cells Screen() const { return screen_.Snapshot(); }
+  Cells ScreenAfter(size_t bytes) const;
+  // Whether, after everything written so far, the terminal scrolls its
+  // whole screen (no scroll region is left in force). Asked of an emulator
+  // that plays the output again, so the screen here is not touched.
+  bool ScrollsWholeScreen() const;
 
   void Send(std::string_view bytes);
   void HangUp();  // closes our side of the pty: the child's terminal hangs up
   void SendSignal(int sig);
-  // Changes the size the pty reports (the emulator stays 80 x 25); the
+  // Changes the size the pty reports (the emulator keeps its own); the
   // kernel tells the child's foreground process group with SIGWINCH.
   void Resize(int cols, int rows);
   ExitStatus WaitExit(int timeoutMs = kDefaultTimeoutMs);

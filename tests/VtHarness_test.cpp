@@ -189,6 +189,51 @@ TEST(VtHarness, StdoutToPipe) {
   EXPECT_TRUE(SameTermios(h.TermiosBefore(), after));  // raw mode on a pipe does nothing
 }
 
+// Another size: the program is told it, the emulator has it, and the
+// screen can be read as it was after any number of bytes; the scroll region
+// the output leaves behind is found without touching the screen.
+TEST(VtHarness, OtherSizesScreensAfterAndScrollRegion) {
+  struct Case {
+    std::string bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"\x1b[1;25r", false},
+      {"\x1b[5;30r", false},
+      {"\x1b[1;25r\x1b[r", true},
+  };
+  for (const Case& c : cases) {
+    VtHarness h;
+    RunOptions options;
+    options.Cols = 100;
+    options.Rows = 30;
+    options.Args = {"hex:" + Hex("a\x1b[30;100Hz" + c.bytes), "hex:" + Hex("\x1b[2J")};
+    ASSERT_TRUE(h.Start(FIXTURE_ECHO, options));
+    EXPECT_EQ(h.WaitExit().Code, 0);
+    EXPECT_EQ(h.Cols(), 100);
+    EXPECT_EQ(h.Rows(), 30);
+    EXPECT_EQ(h.ScrollsWholeScreen(), c.whole) << c.bytes.substr(1);
+    EXPECT_EQ(h.CharAt(100, 30), ' ');  // cleared at the end
+    const Cells before = h.ScreenAfter(h.RawOutput().rfind("\x1b[2J"));
+    EXPECT_EQ(before.Cols, 100);
+    EXPECT_EQ(before.CharAt(1, 1), U'a');
+    EXPECT_EQ(before.CharAt(100, 30), U'z');
+    EXPECT_EQ(h.Screen().CharAt(1, 1), h.CodePointAt(1, 1));
+  }
+  // Every cell of a bigger screen is read; an empty standard input ends a wait.
+  VtHarness h;
+  RunOptions options;
+  options.Cols = 132;
+  options.Rows = 43;
+  options.Input = "";
+  options.Args = {"wait", "hex:" + Hex("\x1b[43;132Hq")};
+  ASSERT_TRUE(h.Start(FIXTURE_ECHO, options));
+  EXPECT_EQ(h.WaitExit().Code, 0);  // the wait ended with the empty input
+  EXPECT_EQ(h.CharAt(132, 43), 'q');
+  EXPECT_EQ(h.RowText(43).size(), 132u);
+}
+
 TEST(VtHarness, FailedWaitsReportTheScreen) {
   VtHarness h;
   ASSERT_TRUE(h.Start(FIXTURE_ECHO, {"hex:" + Hex("shown"), "wait"}));

@@ -54,6 +54,12 @@ VtScreen::~VtScreen() { vterm_free(vt_); }
 
 void VtScreen::Reset() { vterm_screen_reset(vterm_obtain_screen(vt_), 1); }
 
+void VtScreen::SetSize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  vterm_set_size(vt_, rows, cols);
+}
+
 void VtScreen::Feed(const char* data, size_t len) {
   if (utf8_) {
     vterm_input_write(vt_, data, len);
@@ -72,7 +78,7 @@ void VtScreen::Feed(const char* data, size_t len) {
 }
 
 char32_t VtScreen::CodePointAt(int col, int row) const {
-  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return 0;
   VTermScreenCell cell{};
   vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
   return cell.chars[0];
@@ -91,7 +97,7 @@ uint8_t VtScreen::CharAt(int col, int row) const {
 }
 
 uint8_t VtScreen::AttrAt(int col, int row) const {
-  if (col < 1 || col > kCols || row < 1 || row > kRows) return 0;
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return 0;
   VTermScreenCell cell{};
   vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
   uint8_t fg = PcColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), 7);
@@ -106,12 +112,12 @@ uint8_t VtScreen::AttrAt(int col, int row) const {
 
 std::string VtScreen::RowText(int row) const {
   std::string s;
-  for (int col = 1; col <= kCols; ++col) s += static_cast<char>(CharAt(col, row));
+  for (int col = 1; col <= cols_; ++col) s += static_cast<char>(CharAt(col, row));
   return s;
 }
 
 bool VtScreen::ScreenContains(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row)
+  for (int row = 1; row <= rows_; ++row)
     if (RowText(row).find(text) != std::string::npos) return true;
   return false;
 }
@@ -131,11 +137,11 @@ int VtScreen::CursorRow() const {
 std::string VtScreen::Dump() const {
   std::string out = "Screen (cursor at column " + std::to_string(CursorCol()) + ", row " +
                     std::to_string(CursorRow()) + "):\n";
-  for (int row = 1; row <= kRows; ++row) {
-    char label[8];
+  for (int row = 1; row <= rows_; ++row) {
+    char label[16];
     std::snprintf(label, sizeof label, "%2d|", row);
     out += label;
-    for (int col = 1; col <= kCols; ++col) {
+    for (int col = 1; col <= cols_; ++col) {
       uint8_t c = CharAt(col, row);
       if (c >= 0x80)
         AppendUtf8(out, kCp437High[c - 0x80]);
@@ -145,6 +151,32 @@ std::string VtScreen::Dump() const {
     out += "|\n";
   }
   return out;
+}
+
+Cells VtScreen::Snapshot() const {
+  Cells c;
+  c.Cols = cols_;
+  c.Rows = rows_;
+  for (int row = 1; row <= rows_; ++row)
+    for (int col = 1; col <= cols_; ++col) {
+      c.Chars.push_back(CodePointAt(col, row));
+      c.Attrs.push_back(AttrAt(col, row));
+    }
+  return c;
+}
+
+bool VtScreen::ProbeScrollsWholeScreen() {
+  // Line feeds from the top row reach the bottom one only when no region
+  // ends above it; reverse line feeds from the bottom row reach the top one
+  // only when no region starts below it.
+  std::string down = "\x1b[1;1H";
+  for (int i = 1; i < rows_; ++i) down += "\n";
+  vterm_input_write(vt_, down.data(), down.size());
+  const bool toBottom = CursorRow() == rows_;
+  std::string up = "\x1b[" + std::to_string(rows_) + ";1H";
+  for (int i = 1; i < rows_; ++i) up += "\x1bM";
+  vterm_input_write(vt_, up.data(), up.size());
+  return toBottom && CursorRow() == 1;
 }
 
 }  // namespace vt
