@@ -159,14 +159,16 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
   }
 
   // Everything the child needs is built before fork.
+  // Variables the options give are taken as given: one of a name only, as an
+  // emulator in between may keep the last of several.
   std::vector<std::string> env = options.Env;
-  env.push_back("TMPDIR=" + tmpDir_);
+  auto given = [&](const std::string& name) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+  };
+  if (!given("TMPDIR")) env.push_back("TMPDIR=" + tmpDir_);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     const char* value = std::getenv(name);
-    bool given = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
-      return e.rfind(std::string(name) + "=", 0) == 0;
-    });
-    if (value && !given) env.push_back(std::string(name) + "=" + value);
+    if (value && !given(name)) env.push_back(std::string(name) + "=" + value);
   }
   std::vector<std::string> words = CommandLine(program);
   words.insert(words.end(), options.Args.begin(), options.Args.end());

@@ -61,7 +61,7 @@ struct ExitStatus {
 
 struct RunOptions {
   std::vector<std::string> Args;                // argv[1..]
-  std::vector<std::string> Env = {"TERM=linux"};  // TMPDIR is always added
+  std::vector<std::string> Env = {"TERM=linux"};  // TMPDIR is added unless given here
   std::string WorkDir;                          // empty: the run's fresh TMPDIR
   bool StdoutToPipe = false;                    // stdout a pipe; stdin and stderr stay on the pty
   bool AnswerQueries = true;                    // false: a terminal that never answers ESC [6n

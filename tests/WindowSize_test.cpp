@@ -336,7 +336,6 @@ TEST_P(WaysOutAtSize, GiveTheWholeScreenBack) {
   options.Args = {"--silent"};
   options.Cols = 100;
   options.Rows = 30;
-  // Looked up first, so they win over the harness's own TMPDIR.
   options.Env.insert(options.Env.end(), way.Env.begin(), way.Env.end());
   if (way.InputEnds) options.Input = "";
   ASSERT_TRUE(h.Start(QUIRE_BINARY, options));
