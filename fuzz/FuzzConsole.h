@@ -44,12 +44,12 @@ class FuzzConsole {
     lseek(out_, 0, SEEK_SET);
   }
 
-  // Every byte sent to the terminal since the last Reset.
-  std::string Sent() const {
+  // Every byte sent to the terminal since the last Reset, from byte From on.
+  std::string Sent(off_t From = 0) const {
     ConsoleOut->FlushBuffer();
     std::string s;
     char buf[4096];
-    off_t at = 0;
+    off_t at = From;
     for (ssize_t n; (n = pread(out_, buf, sizeof buf, at)) > 0; at += n) s.append(buf, static_cast<size_t>(n));
     return s;
   }

@@ -1,11 +1,188 @@
-// The text viewer's loading over any file: every byte but the line ends is
-// kept once, in order, and the lines are the ones the line ends make.
+// The text viewer over any file: loading keeps every byte but the line ends
+// once, in order, in the lines the line ends make. Then the key loop over a
+// text made from the same bytes: after every key what the window shows, in a
+// terminal emulator given the bytes sent, is the lines' own text from the
+// viewer's top line and column, a shown match is marked on its word wherever
+// its line is drawn, find-again goes on to the next matching line, and F10
+// twice gives back every cell.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "console/zConsole.h"
 #include "fuzz/FuzzConsole.h"
 #include "quire/TextViewer.h"
+#include "tests/VtScreen.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "viewer: %s\n", what.c_str());
+  std::abort();
+}
+
+// A text of the letters a-d, spaces, line ends and foreground pipe codes
+// |01 to |08, one element a byte, so that words repeat and lines vary. Two
+// characters at least lie between two codes, which keeps a drawn row within
+// a short string.
+std::string TextOf(const uint8_t* data, size_t size) {
+  std::string t;
+  int sinceCode = 2;
+  for (size_t i = 0; i < size; ++i) {
+    const int b = data[i];
+    int kind = b & 7;
+    if (kind == 6 && sinceCode < 2) kind = 7;
+    ++sinceCode;
+    switch (kind) {
+      case 4: t += ' '; break;
+      case 5: t += '\n'; sinceCode = 2; break;
+      case 6: t += "|0" + std::string(1, static_cast<char>('1' + ((b >> 3) & 7))); sinceCode = 0; break;
+      case 7: t += 'a'; break;
+      default: t += static_cast<char>('a' + (b & 3));
+    }
+  }
+  return t;
+}
+
+// The line as drawn: its pipe codes take no columns.
+std::string Drawn(const std::string& line) {
+  std::string d;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '|' && i + 2 < line.size() && line[i + 1] == '0') i += 2;
+    else d += line[i];
+  return d;
+}
+
+struct TCellCopy {
+  uint8_t Ch, Attr;
+  bool operator==(const TCellCopy&) const = default;
+};
+
+std::vector<TCellCopy> Cells(const vt::VtScreen& vt) {
+  std::vector<TCellCopy> cells;
+  for (int y = 1; y <= vt::kRows; ++y)
+    for (int x = 1; x <= vt::kCols; ++x) cells.push_back({vt.CharAt(x, y), vt.AttrAt(x, y)});
+  return cells;
+}
+
+// What the window must show after a pass.
+void CheckWindow(const ttextviewer& v, const TViewerSearch& search, LongInt matchLine, const vt::VtScreen& vt) {
+  const LongInt count = static_cast<LongInt>(v.Lines.size());
+  if (v.TopLine < 0 || (count > v.WinH && v.TopLine > count - 1 - v.WinH) || (count <= v.WinH && v.TopLine != 0))
+    Fail("top line " + std::to_string(v.TopLine) + " of " + std::to_string(count));
+  const LongInt left = v.LeftCol < 0 ? 0 : v.LeftCol;
+  for (LongInt i = 0; i <= v.WinH && i < count; ++i) {
+    const LongInt lineNo = v.TopLine + i;
+    const std::string drawn = Drawn(v.Lines[static_cast<size_t>(lineNo)]);
+    const int y = v.WinY + static_cast<int>(i);
+    // Where the shown match lies on this row, in window columns from 1.
+    LongInt markFrom = 0, markTo = -1;
+    if (search.MatchShown && lineNo == matchLine) {
+      markFrom = static_cast<LongInt>(Drawn(v.Lines[static_cast<size_t>(lineNo)].substr(0, search.MatchPos - 1)).size()) -
+                 left + 1;
+      markTo = markFrom + static_cast<LongInt>(search.FindText.size()) - 1;
+    }
+    for (int c = 1; c <= v.WinW - 1; ++c) {
+      const size_t at = static_cast<size_t>(left) + static_cast<size_t>(c) - 1;
+      const char want = at < drawn.size() ? drawn[at] : ' ';
+      const int x = v.WinX + c - 1;
+      if (vt.CharAt(x, y) != static_cast<uint8_t>(want))
+        Fail("line " + std::to_string(lineNo) + " column " + std::to_string(c) + ": '" +
+             std::string(1, static_cast<char>(vt.CharAt(x, y))) + "' instead of '" + want + "'");
+      const bool marked = (vt.AttrAt(x, y) & 0x70) == 0x40;
+      if (marked != (c >= markFrom && c <= markTo))
+        Fail("line " + std::to_string(lineNo) + " column " + std::to_string(c) + (marked ? " marked" : " not marked"));
+    }
+  }
+}
+
+// The first line from First on whose text holds the word.
+LongInt NextMatch(const ttextviewer& v, LongInt first, const std::string& word) {
+  for (LongInt i = first; i < static_cast<LongInt>(v.Lines.size()); ++i)
+    if (v.Lines[static_cast<size_t>(i)].find(word) != std::string::npos) return i;
+  return -1;
+}
+
+void RunKeys(FuzzConsole& console, const uint8_t* keys, size_t nkeys, const uint8_t* data, size_t size, Byte winH) {
+  const std::string text = TextOf(data, size);
+  ttextviewer v;
+  v.ForeColor = 7;
+  v.BackColor = 16;
+  v.BarFore = 7;
+  v.BarBack = 0;
+  v.WinX = 1;
+  v.WinY = 1;
+  v.WinW = 80;
+  v.WinH = winH;
+  v.Load(console.File(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (v.Lines.empty()) return;
+  console.Reset();
+  vt::VtScreen vt;
+  off_t fed = 0;
+  const auto feed = [&] {
+    const std::string sent = console.Sent(fed);
+    vt.Feed(sent);
+    fed += static_cast<off_t>(sent.size());
+  };
+  TViewerSearch search;
+  LongInt matchLine = -1;  // the line of the last match found
+  v.ClearView();
+  v.DrawPass(search);
+  feed();
+  CheckWindow(v, search, matchLine, vt);
+  std::vector<TCellCopy> beforeF10;
+  bool f10Once = false;
+  for (size_t k = 0; k < nkeys; ++k) {
+    static const char kScan[] = {72, 80, 73, 81, 71, 79, 75, 77};
+    const int key = keys[k] % 12;
+    if (key < 8) {
+      console.Keys(&kScan[key], 1);
+      v.HandleKey('\0', search);
+    } else if (key == 8 || key == 9) {
+      // Find-again goes on from the line after the last match.
+      const LongInt from = key == 9 ? v.TopLine : matchLine >= 0 ? matchLine + 1 : v.TopLine + 1;
+      if (key == 9) {  // a new search, as typed in the find dialog
+        search.FindText = {static_cast<char>('a' + ((keys[k] >> 4) & 3)), static_cast<char>('a' + ((keys[k] >> 6) & 3))};
+        matchLine = -1;
+        // A new search forgets where the last one stopped.
+        [](auto& s) {
+          if constexpr (requires { s.MatchLine; }) s.MatchLine = -1;
+        }(search);
+        v.SearchFrom(v.TopLine, search);
+      } else if (!search.FindText.empty()) {
+        v.HandleKey('\x07', search);
+      }
+      if (!search.FindText.empty()) {
+        const LongInt want = NextMatch(v, from, search.FindText);
+        // A match puts its line on the top row, before the pass bounds it.
+        const LongInt found = search.MatchShown ? v.TopLine : -1;
+        if (want >= 0 && found != want)
+          Fail("find from line " + std::to_string(from) + " gave line " + std::to_string(found) + " instead of " +
+               std::to_string(want));
+        if (found >= 0) matchLine = found;
+        if (want < 0 && search.MatchShown) Fail("a match shown with no line left to match");
+      }
+    } else {
+      if (!f10Once) beforeF10 = Cells(vt);
+      console.Keys("\x44", 1);
+      v.HandleKey('\0', search);
+    }
+    // Every key is followed by a pass, as in the viewer's own loop.
+    v.DrawPass(search);
+    feed();
+    CheckWindow(v, search, matchLine, vt);
+    if (key >= 10) {
+      if (f10Once && Cells(vt) != beforeF10) Fail("F10 twice did not give the screen back");
+      f10Once = !f10Once;
+    } else {
+      f10Once = false;
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzConsole console;
@@ -32,5 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (lastOpen) expected += '\n';
   if (got != expected) std::abort();
   if (viewer.TopLine != 0 || viewer.LeftCol != 0) std::abort();
+
+  // The key loop: a window of 3 to 24 rows, up to 31 keys, then the text.
+  if (size < 2) return 0;
+  const size_t nkeys = data[1] % 32 < size - 2 ? data[1] % 32 : size - 2;
+  RunKeys(console, data + 2, nkeys, data + 2 + nkeys, size - 2 - nkeys, static_cast<Byte>(2 + data[0] % 22));
   return 0;
 }
