@@ -23,6 +23,13 @@ class FuzzConsole {
     ConsoleIn = new TInput();
   }
 
+  // The input's file and its directory go when the run ends.
+  ~FuzzConsole() {
+    if (dir_.empty()) return;
+    std::remove((dir_ + "/input").c_str());
+    rmdir(dir_.c_str());
+  }
+
   // Empties the terminal's record and puts the console back to its start,
   // so that every input starts alike and a crash reproduces on its own: no
   // escape sequence half-way through the writer, no key left over.

@@ -100,8 +100,14 @@ TRowText RowText(std::string_view line, LongInt from, LongInt take) {
   row.Prefix = static_cast<LongInt>(text.size());
   row.RawFrom = static_cast<LongInt>(i);
   size_t end = i;
+  // The row is padded to one column more than it takes, codes included, in
+  // one short string: a row crowded with codes ends before the code that
+  // would not fit, instead of the padding's width wrapping round.
+  size_t codes = text.size();
   for (LongInt shown = 0; end < line.size();) {
     if (const size_t n = PipeCodeAt(line, end)) {
+      codes += n;
+      if (static_cast<size_t>(take) + 1 + codes > static_cast<size_t>(ShortString::kMax)) break;
       end += n;
     } else if (shown == take) {
       break;

@@ -262,6 +262,16 @@ TEST_F(ViewerTest, PipeCodesColourAndTakeNoColumns) {
   EXPECT_EQ(s.Attr(19, 2), 14);
 }
 
+TEST_F(ViewerTest, ARowCrowdedWithCodesEndsWhereItsPaddingStillFits) {
+  std::string line = "y";
+  for (int i = 0; i < 70; ++i) line += "|06x";  // 281 characters for 71 columns
+  Open(line + "\n", 1, 1, 80, 2);
+  const Screen s = Run(kEsc);
+  // Padded to 80 columns in 255 characters, the row has room for 58 codes.
+  EXPECT_EQ(s.Text(1, 1, 79), "y" + std::string(58, 'x') + std::string(20, ' '));
+  EXPECT_EQ(s.Attr(2, 1), 6);
+}
+
 // Sideways scrolling moves over the columns as drawn: a code is never shown
 // cut, and the colours it set stay in force for the rest of the row.
 struct SideCase {
