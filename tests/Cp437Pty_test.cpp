@@ -70,7 +70,7 @@ TEST(Cp437Pty, ANonBlockingTerminalThatStallsGetsEveryByte) {
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // nothing read: the line fills
-  ASSERT_TRUE(h.WaitForText("done", 30000));
+  ASSERT_TRUE(h.WaitForText("done"));
   EXPECT_EQ(static_cast<size_t>(std::count(h.RawOutput().begin(), h.RawOutput().end(), 'x')), kBytes);
   ExpectCleanEnd(h, 0);
 }
@@ -105,7 +105,7 @@ TEST_P(Cp437PtyInput, IsReadByTheProgramToItsEnd) {
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
   if (c.Shows) {
-    ASSERT_TRUE(h.WaitForText(c.Shows, 20000));
+    ASSERT_TRUE(h.WaitForText(c.Shows));
   }
   ExpectCleanEnd(h, 0);
 }
@@ -131,7 +131,7 @@ class Cp437PtyJob : public testing::TestWithParam<StopCase> {};
 TEST_P(Cp437PtyJob, StopsWithTheProgramAndResumesRaw) {
   VtHarness h;
   ASSERT_TRUE(h.Start(FIXTURE_SHELL, Translated(Join(CommandLine(CP437PTY), Magazine()))));
-  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu", 20000));
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   const pid_t translator = ChildOf(h.Pid());
   const pid_t program = ChildOf(translator);
   ASSERT_GT(program, 0);
@@ -212,7 +212,7 @@ TEST_P(Cp437PtyQuestion, KeysReachTheProgramAndTheAnswerDoesNot) {
     h.Send(piece);
     h.Pump(5);
   }
-  ASSERT_TRUE(h.WaitForText("started", 20000));
+  ASSERT_TRUE(h.WaitForText("started"));
   h.Send(c.Later);
   ASSERT_TRUE(h.WaitForText(c.Got));
   EXPECT_EQ(h.RawOutput().find(";2R"), std::string::npos) << h.Dump();
@@ -272,7 +272,7 @@ TEST_P(Cp437PtySignal, LeavesTheTerminalAsItWas) {
   if (c.WhileAsking) {
     ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
   } else {
-    ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu", 20000));
+    ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
   }
   EXPECT_TRUE(h.TermiosIsRaw());
   h.SendSignal(c.Signal);

@@ -104,7 +104,7 @@ TEST(MainMenu, AnEntryChosenIsWhereTheNextPassStarts) {
   for (int i = 0; i < 4; ++i) m.h.Send(keys::Down);
   ASSERT_TRUE(m.WaitMenu(4));
   m.h.Send(keys::Enter);  // "a b o u t": its text in the viewer, which Esc leaves
-  ASSERT_TRUE(m.h.WaitForText("a b o u t   k e s t r e l   m a g a z i n e", 20000));
+  ASSERT_TRUE(m.h.WaitForText("a b o u t   k e s t r e l   m a g a z i n e"));
   ASSERT_TRUE(m.SendAndWaitForMenuDraws(keys::Esc, 1));
   ASSERT_TRUE(m.WaitMenu(4));
   m.h.Send(keys::Down);

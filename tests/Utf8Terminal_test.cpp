@@ -134,7 +134,7 @@ TEST(Utf8Terminal, ArrowsF1AndEscReachTheProgram) {
                             "the bar on entry " + std::to_string(high)));
   }
   h.Send(keys::Enter);  // "a b o u t": its text in the viewer
-  ASSERT_TRUE(h.WaitForText("a b o u t   k e s t r e l   m a g a z i n e", 20000));
+  ASSERT_TRUE(h.WaitForText("a b o u t   k e s t r e l   m a g a z i n e"));
   h.Send(kXtermF1);
   ASSERT_TRUE(h.WaitForText("CTRL + S : Save file to disk"));
   ExpectOnlyCp437Characters(h);
@@ -250,7 +250,7 @@ TEST_P(AutoChoice, TranslatesOnlyForATerminalThatDecodesUtf8) {
   o.AnswerQueries = c.Answers;
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
-  ASSERT_TRUE(h.WaitUntil([&] { return LogoShows(h); }, "the logo", 20000));
+  ASSERT_TRUE(h.WaitUntil([&] { return LogoShows(h); }, "the logo"));
   PumpUntilQuiet(h);
   const bool translated = h.RawOutput().find(kFullBlockUtf8) != std::string::npos;
   const bool direct = h.RawOutput().find('\xdb') != std::string::npos;

@@ -49,7 +49,10 @@ inline constexpr std::string_view CtrlC = "\x03";
 std::string Alt(char c);
 }  // namespace keys
 
-inline constexpr int kDefaultTimeoutMs = 10000;
+// Waits end as soon as what they wait for shows, so a long bound costs a
+// passing test nothing; it has to outlast a loaded machine that stalls for
+// seconds while dozens of these tests run side by side.
+inline constexpr int kDefaultTimeoutMs = 60000;
 
 struct ExitStatus {
   bool Exited = false;    // ended by exit(); Code is valid
