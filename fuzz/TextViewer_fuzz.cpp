@@ -146,10 +146,7 @@ void RunKeys(FuzzConsole& console, const uint8_t* keys, size_t nkeys, const uint
       if (key == 9) {  // a new search, as typed in the find dialog
         search.FindText = {static_cast<char>('a' + ((keys[k] >> 4) & 3)), static_cast<char>('a' + ((keys[k] >> 6) & 3))};
         matchLine = -1;
-        // A new search forgets where the last one stopped.
-        [](auto& s) {
-          if constexpr (requires { s.MatchLine; }) s.MatchLine = -1;
-        }(search);
+        search.MatchLine = -1;  // a new search forgets where the last one stopped
         v.SearchFrom(v.TopLine, search);
       } else if (!search.FindText.empty()) {
         v.HandleKey('\x07', search);
