@@ -21,6 +21,7 @@
 
 #include "console/m_Input_Linux.h"
 #include "console/zConsole.h"
+#include "fuzz/AnsiWriterModel.h"
 #include "fuzz/FuzzConsole.h"
 #include "quire/AnsiStringWriter.h"
 #include "quire/ScreenPlayer.h"
@@ -97,14 +98,12 @@ void Play(const std::string& bytes) {
 }
 
 void AnsiString(const std::string& bytes) {
-  AnsiInSeq = AnsiEscSeen = false;
-  AnsiParamText.clear();
+  oracle::StartAnsiWriter();
   WriteAnsiString(bytes);
 }
 
 void AnsiFile(const std::string& bytes) {
-  AnsiInSeq = AnsiEscSeen = false;
-  AnsiParamText.clear();
+  oracle::StartAnsiWriter();
   WriteAnsiFile(g_console->File(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
