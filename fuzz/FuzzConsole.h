@@ -49,7 +49,13 @@ class FuzzConsole {
     ConsoleOut->FlushBuffer();
     (void)!ftruncate(out_, 0);
     lseek(out_, 0, SEEK_SET);
+    clockReadings_ = 0;
   }
+
+  // A clock for the player's pacing that moves one millisecond every 64
+  // readings from the last Reset: a key check every 64 bytes, whatever the
+  // machine's speed.
+  static int64_t Clock() { return ++clockReadings_ / 64; }
 
   // Every byte sent to the terminal since the last Reset, from byte From on.
   std::string Sent(off_t From = 0) const {
@@ -89,4 +95,5 @@ class FuzzConsole {
   int out_ = -1;
   int keys_[2] = {-1, -1};
   std::string dir_;
+  inline static int64_t clockReadings_ = 0;
 };

@@ -274,18 +274,12 @@ class PlayerModel {
 int g_pauses = 0;
 void CountPause(Word) { ++g_pauses; }
 
-// A clock that moves one millisecond every 64 readings from the start of each
-// input: a key check every 64 bytes, whatever the machine's speed.
-int64_t g_clockReadings = 0;
-int64_t CountingClock() { return ++g_clockReadings / 64; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzConsole console;
   PlayerPause = CountPause;
-  PlayerClockMs = CountingClock;
-  g_clockReadings = 0;
+  PlayerClockMs = FuzzConsole::Clock;
   EscapePauseMs = 0;  // a lone Esc is the Esc key at once
   ProgramArgc = 0;
   console.Reset();

@@ -120,11 +120,6 @@ void Keys(const std::string& bytes) {
   }
 }
 
-// A clock that moves one millisecond every 64 readings, so that the key
-// checks, and the count, are the same on every run.
-int64_t g_clockReadings = 0;
-int64_t CountingClock() { return ++g_clockReadings / 64; }
-
 }  // namespace
 
 // The fuzz build calls these before every comparison of its own code; here
@@ -146,7 +141,7 @@ int main(int argc, char** argv) {
   static FuzzConsole console;
   g_console = &console;
   PlayerPause = NoPause;
-  PlayerClockMs = CountingClock;
+  PlayerClockMs = FuzzConsole::Clock;  // the key checks, and the count, the same on every run
   EscapePauseMs = 0;
   signal(SIGALRM, OverLimit);
 
@@ -170,7 +165,6 @@ int main(int argc, char** argv) {
       const std::string name = std::string(p.Name) + ", " + c.Name;
       g_running = name.c_str();
       console.Reset();
-      g_clockReadings = 0;
       const auto start = std::chrono::steady_clock::now();
       alarm(kLimitSeconds);
       const uint64_t before = g_comparisons;
