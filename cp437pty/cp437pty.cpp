@@ -128,6 +128,8 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Found() const { return g_terminalFd >= 0; }
+  // Whether it is standard input, and so the keys come from it.
+  bool IsInput() const { return g_terminalFd == 0; }
   const termios& Saved() const { return g_terminalSaved; }
   void MakeRaw() {
     if (!Found()) return;
@@ -257,8 +259,8 @@ bool LocaleIsUtf8() {
 // A window too small for the magazine's 80 x 25 screen: the reader is told
 // so and chooses. Returns 0 to go on, else the exit status.
 int SmallWindowNote(Terminal& term) {
-  winsize ws{};
-  if (!isatty(0) || ioctl(0, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return 0;
+  if (!term.IsInput()) return 0;
+  const winsize ws = term.Size();
   if (ws.ws_col >= 80 && ws.ws_row >= 25) return 0;
   const int out = isatty(1) ? 1 : 2;
   const std::string note = "quire needs a window of at least 80x25; this one is " +
