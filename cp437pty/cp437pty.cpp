@@ -305,7 +305,7 @@ class Relay {
   // Carries bytes both ways until the child has ended and its output is
   // read; returns its wait status. EarlyKeys were typed before it started.
   int Run(const std::string& earlyKeys) {
-    inputOpen_ = term_.Found() && g_terminalFd == 0;
+    inputOpen_ = term_.IsInput();
     AddKeys(earlyKeys.data(), earlyKeys.size());
     while (!reaped_ || masterOpen_) {
       pollfd fds[3];
@@ -554,7 +554,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
-  const bool keysFromTerminal = term.Found() && g_terminalFd == 0;
   const pid_t child = fork();
   if (child < 0) {
     std::perror("cp437pty: fork");
@@ -562,7 +561,7 @@ int main(int argc, char** argv) {
   }
   if (child == 0) {
     close(master);
-    RunChild(slave, program, keysFromTerminal);
+    RunChild(slave, program, term.IsInput());
   }
   close(slave);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
