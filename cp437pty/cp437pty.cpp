@@ -526,8 +526,7 @@ int main(int argc, char** argv) {
     if (automatic) {
       if (const int stop = SmallWindowNote(term)) return stop;
     }
-    ProbeOutcome probe;
-    if (probeOnly || isatty(1)) probe = Probe(term, report, earlyKeys);
+    const ProbeOutcome probe = Probe(term, report, earlyKeys);
     if (probe.Signal) return 128 + probe.Signal;
     if (probeOnly) return probe.Answer;
     // Not a terminal: the bytes go out as they are. One that does not
