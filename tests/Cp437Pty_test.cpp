@@ -99,8 +99,7 @@ class Cp437PtyInput : public testing::TestWithParam<InputCase> {};
 // to its end and runs on to its own end; nothing hangs it up.
 TEST_P(Cp437PtyInput, IsReadByTheProgramToItsEnd) {
   const InputCase& c = GetParam();
-  RunOptions o = Translated(c.Args);
-  o.Env = {"TERM=xterm-256color", std::string("LANG=") + c.Locale};
+  RunOptions o = Translated(c.Args, c.Locale);
   o.Input = c.Input;
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
@@ -193,10 +192,8 @@ const QuestionCase kQuestions[] = {
 class Cp437PtyQuestion : public testing::TestWithParam<QuestionCase> {};
 
 RunOptions AutoShell(const char* locale) {
-  RunOptions o;
-  o.Args = Join({"--auto"}, Shell("printf 'started \\333\\n'; read x; echo \"got:$x\""));
-  o.Env = {"TERM=xterm-256color", std::string("LANG=") + locale};
-  o.Utf8 = true;
+  RunOptions o = Translated(
+      Join({"--auto"}, Shell("printf 'started \\333\\n'; read x; echo \"got:$x\"")), locale);
   o.AnswerQueries = false;  // the test answers, when and as it likes
   return o;
 }

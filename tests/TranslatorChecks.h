@@ -20,11 +20,11 @@ inline std::vector<std::string> Magazine() {
   return words;
 }
 
-// A terminal emulator that decodes UTF-8, with a UTF-8 locale.
-inline RunOptions Translated(std::vector<std::string> args) {
+// A terminal emulator that decodes UTF-8, with Locale (LANG).
+inline RunOptions Translated(std::vector<std::string> args, const std::string& locale = "C.UTF-8") {
   RunOptions o;
   o.Args = std::move(args);
-  o.Env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  o.Env = {"TERM=xterm-256color", "LANG=" + locale};
   o.Utf8 = true;
   return o;
 }
