@@ -108,14 +108,7 @@ LongInt NextMatch(const ttextviewer& v, LongInt first, const std::string& word) 
 void RunKeys(FuzzConsole& console, const uint8_t* keys, size_t nkeys, const uint8_t* data, size_t size, Byte winH) {
   const std::string text = TextOf(data, size);
   ttextviewer v;
-  v.ForeColor = 7;
-  v.BackColor = 16;
-  v.BarFore = 7;
-  v.BarBack = 0;
-  v.WinX = 1;
-  v.WinY = 1;
-  v.WinW = 80;
-  v.WinH = winH;
+  SetUpViewer(v, 1, 1, 80, winH);
   v.Load(console.File(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   if (v.Lines.empty()) return;
   console.Reset();

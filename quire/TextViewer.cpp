@@ -141,11 +141,9 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 2
   };
   int i = 1;
   while (i <= S.Length()) {
-    const ShortString pair = Copy(S, i + 1, 2);
-    const int v = TextToInt(pair) & 0xFF;
-    if (S[i] == '|' && (pair == "00" || v != 0)) {
+    if (PipeCodeAt(S.View(), static_cast<size_t>(i - 1)) != 0) {
+      Attr = PipeAttr(Attr, TextToInt(Copy(S, i + 1, 2)) & 0xFF);
       i += 2;
-      Attr = PipeAttr(Attr, v);
     } else {
       if (col <= kConsoleCols) Cols[i - 1] = static_cast<Byte>(col);
       put(S[i]);
@@ -234,11 +232,6 @@ void ttextviewer::DrawPass(const TViewerSearch& Search) {
   TopLine = BoundTop(TopLine, WinH, count);
 
   const Byte attr = Wrap(ForeColor + BackColor * 16);
-  const auto readRow = [this] {
-    const Byte y = OnScreenRow(matchY_);
-    for (int x = 1; x <= kConsoleCols; ++x)
-      matchRow_[x] = {GetAttrAt(static_cast<Byte>(x), y), GetCharAt(static_cast<Byte>(x), y)};
-  };
   matchDrawn_ = false;
   for (LongInt i = 0; i <= count - 1 && i <= WinH; ++i) {
     const TRowText row = RowText(Lines[static_cast<size_t>(TopLine + i)], LeftCol, WinW - 1);
@@ -247,7 +240,9 @@ void ttextviewer::DrawPass(const TViewerSearch& Search) {
     if (Search.MatchShown && TopLine + i == Search.MatchLine) {
       matchDrawn_ = true;
       matchY_ = Wrap(WinY + i);
-      readRow();
+      const Byte y = OnScreenRow(matchY_);
+      for (int x = 1; x <= kConsoleCols; ++x)
+        matchRow_[x] = {GetAttrAt(static_cast<Byte>(x), y), GetCharAt(static_cast<Byte>(x), y)};
       LayPipeRow(matchRow_, matchCols_, WinX, attr, s);
       matchPrefix_ = row.Prefix;
       matchFrom_ = row.RawFrom;
@@ -503,17 +498,21 @@ void ttextviewer::RestoreImage() {
   if (ImageSaved) RestoreScreen(ScreenImage);
 }
 
+void SetUpViewer(ttextviewer& Viewer, Byte X, Byte Y, Byte W, Byte H) {
+  Viewer.ForeColor = 7;
+  Viewer.BackColor = 16;
+  Viewer.BarFore = 7;
+  Viewer.BarBack = 0;
+  Viewer.ScrollBar = true;
+  Viewer.WinX = X;
+  Viewer.WinY = Y;
+  Viewer.WinW = W;
+  Viewer.WinH = H;
+}
+
 void ViewTextFile(const std::string& FileName, LongInt X, LongInt Y, LongInt W, LongInt H) {
   ttextviewer viewer;
-  viewer.ForeColor = 7;
-  viewer.BackColor = 16;
-  viewer.BarFore = 7;
-  viewer.BarBack = 0;
-  viewer.ScrollBar = true;
-  viewer.WinX = Wrap(X);
-  viewer.WinY = Wrap(Y);
-  viewer.WinW = Wrap(W);
-  viewer.WinH = Wrap(H);
+  SetUpViewer(viewer, Wrap(X), Wrap(Y), Wrap(W), Wrap(H));
   viewer.Load(FileName);
   viewer.Run();
 }

@@ -105,6 +105,10 @@ class ttextviewer {
   LongInt matchTaken_ = 0;
 };
 
+// Gives Viewer the program's colours and the window of W columns and rows
+// Y .. Y + H from column X.
+void SetUpViewer(ttextviewer& Viewer, Byte X, Byte Y, Byte W, Byte H);
+
 // Creates a viewer in the program's colours over the window of W columns and
 // rows Y .. Y + H from column X (the low byte of each number), loads
 // FileName, runs it and frees it.

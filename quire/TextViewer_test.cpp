@@ -80,14 +80,7 @@ class ViewerTest : public testing::Test {
 
   // A viewer in the program's colours over the text, as ViewTextFile sets it up.
   void Open(const std::string& text, Byte x, Byte y, Byte w, Byte h) {
-    v.ForeColor = 7;
-    v.BackColor = 16;
-    v.BarFore = 7;
-    v.BarBack = 0;
-    v.WinX = x;
-    v.WinY = y;
-    v.WinW = w;
-    v.WinH = h;
+    SetUpViewer(v, x, y, w, h);
     v.Load(console.File("text.txt", text));
   }
 

@@ -51,14 +51,7 @@ TEST_P(TextColours, EveryCharacterShowsWhereverTheTextColourShows) {
   ASSERT_NE(res, nullptr) << t.Name << " is not embedded";
   TestConsole console;
   ttextviewer v;
-  v.ForeColor = 7;  // as ViewTextFile sets it up
-  v.BackColor = 16;
-  v.BarFore = 7;
-  v.BarBack = 0;
-  v.WinX = t.X;
-  v.WinY = t.Y;
-  v.WinW = t.W;
-  v.WinH = t.H;
+  SetUpViewer(v, t.X, t.Y, t.W, t.H);  // as ViewTextFile sets it up
   v.Load(console.File("text.txt", std::string(reinterpret_cast<const char*>(res->Data), res->Size)));
   const LongInt count = static_cast<LongInt>(v.Lines.size());
   int faults = 0;
