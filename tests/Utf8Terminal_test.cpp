@@ -43,13 +43,6 @@ Cells Snapshot(const VtHarness& h) {
   return c;
 }
 
-// Reads until the program has written nothing for a while: the logo stays
-// a second before the main menu opens.
-void PumpUntilQuiet(VtHarness& h) {
-  while (h.Pump(300)) {
-  }
-}
-
 bool LogoShows(const VtHarness& h) {
   return h.ScreenContains(kLogoLine) && h.ScreenContains(kBbsLine) && !h.ScreenContains("m e n u");
 }
@@ -85,7 +78,7 @@ const Reference& Direct() {
     VtHarness h;
     EXPECT_TRUE(h.Start(QUIRE_BINARY, {"--silent"}));
     EXPECT_TRUE(h.WaitUntil([&] { return LogoShows(h); }, "the logo"));
-    PumpUntilQuiet(h);
+    h.WaitQuiet(300);  // the logo stays a second before the main menu opens
     r.Logo = Snapshot(h);
     EXPECT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
     r.Menu = Snapshot(h);
@@ -251,7 +244,7 @@ TEST_P(AutoChoice, TranslatesOnlyForATerminalThatDecodesUtf8) {
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
   ASSERT_TRUE(h.WaitUntil([&] { return LogoShows(h); }, "the logo"));
-  PumpUntilQuiet(h);
+  h.WaitQuiet(300);  // the logo stays a second before the main menu opens
   const bool translated = h.RawOutput().find(kFullBlockUtf8) != std::string::npos;
   const bool direct = h.RawOutput().find('\xdb') != std::string::npos;
   EXPECT_EQ(translated, c.Translated);

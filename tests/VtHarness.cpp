@@ -269,11 +269,17 @@ bool VtHarness::Reap(int options) {
 
 bool VtHarness::Running() { return pid_ > 0 && !Reap(WNOHANG); }
 
+bool VtHarness::WaitQuiet(int quietMs, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Pump(quietMs))
+    if (MsLeft(deadline) == 0) return false;
+  return true;
+}
+
 void VtHarness::Drain() {
   // The pty hands bytes over asynchronously: after the child is gone, read
   // until the line has been quiet for a moment.
-  while (Pump(100)) {
-  }
+  WaitQuiet(100);
 }
 
 bool VtHarness::WaitUntil(const std::function<bool()>& pred, const std::string& what,

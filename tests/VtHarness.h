@@ -111,6 +111,10 @@ class VtHarness {
   // Reads what the child wrote, waiting at most TimeoutMs for the first byte.
   // Returns whether anything arrived.
   bool Pump(int timeoutMs = 0);
+  // Reads until the child has written nothing for QuietMs: a screen that
+  // waits for a key has finished drawing. False when it is still writing
+  // after TimeoutMs.
+  bool WaitQuiet(int quietMs, int timeoutMs = kDefaultTimeoutMs);
 
   // Pumps until Pred holds. On timeout (or when the child has ended and
   // Pred still fails) the test fails with What and a screen dump.

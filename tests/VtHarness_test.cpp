@@ -234,6 +234,19 @@ TEST(VtHarness, OtherSizesScreensAfterAndScrollRegion) {
   EXPECT_EQ(h.RowText(43).size(), 132u);
 }
 
+// A wait for quiet ends once the child stops writing, the child still
+// running; one whose time is up while bytes still come gives up.
+TEST(VtHarness, WaitQuietEndsOnceTheOutputStops) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_ECHO, {"hex:" + Hex("shown"), "wait"}));
+  EXPECT_FALSE(h.WaitQuiet(kDefaultTimeoutMs, 0));  // the first bytes come within the spell
+  ASSERT_TRUE(h.WaitForText("shown"));
+  EXPECT_TRUE(h.WaitQuiet(300));
+  EXPECT_TRUE(h.Running());
+  h.Send("\r");
+  EXPECT_EQ(h.WaitExit().Code, 0);
+}
+
 TEST(VtHarness, FailedWaitsReportTheScreen) {
   VtHarness h;
   ASSERT_TRUE(h.Start(FIXTURE_ECHO, {"hex:" + Hex("shown"), "wait"}));

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,19 +69,6 @@ std::string Differences(const Cells& small, const Cells& big, bool animated) {
   return out;
 }
 
-// Reads until the program has written nothing for a moment: a screen that
-// waits for a key has finished drawing.
-bool Quiet(VtHarness& h) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const size_t before = h.RawOutput().size();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) h.Pump(50);
-    if (h.RawOutput().size() == before) return true;
-  }
-  return false;
-}
-
 // The same walk through the magazine on an 80 x 25 terminal and on a bigger
 // one, side by side: every key goes to both.
 class SideBySide {
@@ -127,7 +113,7 @@ class SideBySide {
     ASSERT_TRUE(Wait(pred, what));
     std::string d;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      ASSERT_TRUE(Quiet(small) && Quiet(big)) << what << " never stops drawing";
+      ASSERT_TRUE(small.WaitQuiet(300) && big.WaitQuiet(300)) << what << " never stops drawing";
       d = Differences(small.Screen(), big.Screen(), false);
       if (d.empty()) break;
     }
@@ -252,7 +238,7 @@ TEST_P(ArticleAtSize, LooksAsAt80x25) {
   w.Send("\x06");
   w.ExpectSame("the find dialog", [](const VtHarness& h) { return h.ScreenContains("Enter word to find:"); });
   w.Send("\rn");
-  ASSERT_TRUE(Quiet(w.small) && Quiet(w.big));
+  ASSERT_TRUE(w.small.WaitQuiet(300) && w.big.WaitQuiet(300));
   w.Send(keys::F10);
   // The text covers the header in full-screen mode, and the header is back after.
   w.ExpectSame("the viewer's full screen", [&](const VtHarness& h) { return !h.ScreenContains(category); });
