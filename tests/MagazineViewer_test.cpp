@@ -95,7 +95,7 @@ class MagazineViewer : public testing::Test {
     for (int i = 0; i < r.MainEntry; ++i) h.Send(keys::Down);
     h.Send(keys::Enter);
     if (r.Article >= 0) {
-      if (!WaitBar(ArticlesBar(), 0, {0x0A, 0x02})) return false;
+      if (!WaitBar(SectionBar(ArticleEntries), 0, kArticlesAnsi)) return false;
       for (int i = 0; i < r.Article; ++i) h.Send(keys::Down);
       h.Send(keys::Enter);
     }
@@ -111,13 +111,6 @@ class MagazineViewer : public testing::Test {
       if (j <= thumb ? attr != 0x70 : (j < WinH() && attr != 0x07)) return false;
     }
     return true;
-  }
-
-  static Bar ArticlesBar() {
-    Bar bar{18, 14, 44, {}};
-    for (const TArticleEntry& e : ArticleEntries) bar.Labels.push_back(e.Label);
-    bar.Labels.push_back(BackLabel);
-    return bar;
   }
 
   bool WaitBar(const Bar& bar, int high, Colours colours) {
@@ -327,7 +320,7 @@ TEST_F(MagazineViewer, ArticleNamesTheTrackWithTheModem) {
   const std::string title = m[2];
 
   h.Send(keys::Esc);
-  ASSERT_TRUE(WaitBar(ArticlesBar(), kArticle7.Article, {0x0A, 0x02}));
+  ASSERT_TRUE(WaitBar(SectionBar(ArticleEntries), kArticle7.Article, kArticlesAnsi));
   h.Send("t");
   ASSERT_TRUE(h.WaitUntil([&] { return h.RowText(1).substr(10, 9) == "Tracks..."; }, "the tracks menu"));
   EXPECT_TRUE(h.WaitUntil([&] { return Lower(h.RowText(2 + entry).substr(5, title.size())) == title; },

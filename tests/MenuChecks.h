@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quire/TextSections.h"
 #include "tests/VtHarness.h"
 
 namespace vt {
@@ -29,6 +30,22 @@ inline const Bar kMainBar{53, 10, 17, {"e d i t o r i a l", "a r t i c l e s", "
                                        "t u t o r s     ", "a b o u t", "e x i t"}};
 constexpr Colours kMainAnsi{0x0F, 0x08};
 constexpr Colours kAsciiColours{0x0F, 0x07};
+
+inline const Bar kGalleryBar{53, 8, 18, {"b b s  a r t  1", "b b s  a r t  2", "b b s  a r t  3",
+                                         "b b s  a r t  4", "b b s  a r t  5", "b b s  a r t  6",
+                                         "b b s  a r t  7", "b b s  a r t  8", "b b s  a r t  9",
+                                         "b b s  a r t  X", "[ b a c k ]"}};
+constexpr Colours kGalleryAnsi{0x0B, 0x03};
+
+// A section menu: the six entries of the program's own table, then the way back.
+inline Bar SectionBar(const TArticleEntry* entries) {
+  Bar bar{18, 14, 44, {}};
+  for (int i = 0; i < 6; ++i) bar.Labels.push_back(entries[i].Label);
+  bar.Labels.push_back(BackLabel);
+  return bar;
+}
+constexpr Colours kArticlesAnsi{0x0A, 0x02};
+constexpr Colours kTutorsAnsi{0x0C, 0x04};
 
 // The bar shows its labels padded to its width, entry High in the high
 // colour on every cell and the others in the normal one; the letters may be

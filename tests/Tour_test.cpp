@@ -58,12 +58,6 @@ std::vector<std::string> ShownLines(const std::string& resource) {
 
 enum MainEntry { kEditorial = 0, kArticles, kAnsiArt, kTutors, kAbout };
 
-const Bar kGalleryBar{53, 8, 18, {"b b s  a r t  1", "b b s  a r t  2", "b b s  a r t  3",
-                                  "b b s  a r t  4", "b b s  a r t  5", "b b s  a r t  6",
-                                  "b b s  a r t  7", "b b s  a r t  8", "b b s  a r t  9",
-                                  "b b s  a r t  X", "[ b a c k ]"}};
-constexpr Colours kGalleryAnsi{0x0B, 0x03};
-
 const std::string kGalleryPrompt =
     "p r e s s  e  t o  e x t r a c t. a n y  o t h e r  k e y  t o  c o n t i n u e";
 
@@ -74,15 +68,8 @@ struct Section {
   const TArticleEntry* Articles;  // six, the program's own table
 };
 
-const Section kArticleSection{"Articles", kArticles, {0x0A, 0x02}, ArticleEntries};
-const Section kTutorSection{"Tutors", kTutors, {0x0C, 0x04}, TutorEntries};
-
-Bar SectionBar(const Section& s) {
-  Bar bar{18, 14, 44, {}};
-  for (int i = 0; i < 6; ++i) bar.Labels.push_back(s.Articles[i].Label);
-  bar.Labels.push_back(BackLabel);
-  return bar;
-}
+const Section kArticleSection{"Articles", kArticles, kArticlesAnsi, ArticleEntries};
+const Section kTutorSection{"Tutors", kTutors, kTutorsAnsi, TutorEntries};
 
 // Test names of a pair from the two parameters' own names.
 constexpr auto PairName = [](const auto& info) {
@@ -123,7 +110,7 @@ class Magazine {
   }
   bool WaitMain(int high) { return WaitBar(kMainBar, high, ascii_ ? kAsciiColours : kMainAnsi, "the main menu"); }
   bool WaitSection(const Section& s, int high) {
-    return WaitBar(SectionBar(s), high, ascii_ ? kAsciiColours : s.Ansi, std::string(s.Name) + " menu");
+    return WaitBar(SectionBar(s.Articles), high, ascii_ ? kAsciiColours : s.Ansi, std::string(s.Name) + " menu");
   }
   bool WaitGallery(int high) { return WaitBar(kGalleryBar, high, kGalleryAnsi, "the gallery"); }
 

@@ -25,13 +25,7 @@ struct Size {
 constexpr Size k100x30{"100x30", 100, 30};
 constexpr Size k132x43{"132x43", 132, 43};
 
-const Bar kGalleryBar{53, 8, 18, {"b b s  a r t  1", "b b s  a r t  2", "b b s  a r t  3",
-                                  "b b s  a r t  4", "b b s  a r t  5", "b b s  a r t  6",
-                                  "b b s  a r t  7", "b b s  a r t  8", "b b s  a r t  9",
-                                  "b b s  a r t  X", "[ b a c k ]"}};
-constexpr Colours kGalleryAnsi{0x0B, 0x03};
 const Bar kArticlesBar{18, 14, 44, {ArticleEntries[0].Label}};
-constexpr Colours kArticlesAnsi{0x0A, 0x02};
 
 enum MainEntry { kEditorial = 0, kArticles, kAnsiArt, kTutors, kAbout };
 
