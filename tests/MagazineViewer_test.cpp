@@ -65,11 +65,6 @@ std::vector<DrawnLine> Drawn(const std::string& resource) {
 
 bool Red(uint8_t attr) { return (attr & 0x70) == 0x40; }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Where a text is read: the main menu's entry, the article's entry in the
 // articles menu (-1 for a page of its own), and the viewer's window.
 struct Reading {
