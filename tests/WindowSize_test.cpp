@@ -13,9 +13,12 @@
 #include "quire/TextSections.h"
 #include "tests/MenuChecks.h"
 #include "tests/VtHarness.h"
+#include "tests/support/CaseName.h"
 
 namespace vt {
 namespace {
+
+using named_cases::PrintTo;
 
 struct Size {
   const char* Name;
@@ -295,8 +298,6 @@ struct WayOut {
   int Code;
 };
 
-void PrintTo(const WayOut& w, std::ostream* os) { *os << w.Name; }
-
 const WayOut kWaysOut[] = {
     {"EscInTheMainMenu", {}, false, [](VtHarness& h) { h.Send(keys::Esc); }, 0},
     {"XInTheMainMenu", {}, false, [](VtHarness& h) { h.Send("x"); }, 0},
@@ -334,8 +335,7 @@ TEST_P(WaysOutAtSize, GiveTheWholeScreenBack) {
   EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, WaysOutAtSize, testing::ValuesIn(kWaysOut),
-                         [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Ends, WaysOutAtSize, testing::ValuesIn(kWaysOut), named_cases::CaseName);
 
 // Output that is no terminal: nothing is limited and nothing wraps by hand.
 TEST(WindowSize, OutputToAPipeIsLeftAsItIs) {
