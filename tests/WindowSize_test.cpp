@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,9 +37,10 @@ char32_t Folded(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 bool Blank(char32_t c) { return c == 0 || c == ' '; }
 
 std::string Cell(const Cells& s, int col, int row) {
-  const char32_t c = s.CharAt(col, row);
-  return "(" + std::to_string(col) + ", " + std::to_string(row) + ") U+" + std::to_string(c) +
-         " attr " + std::to_string(s.AttrAt(col, row));
+  char codePoint[16];
+  std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(s.CharAt(col, row)));
+  return "(" + std::to_string(col) + ", " + std::to_string(row) + ") " + codePoint + " attr " +
+         std::to_string(s.AttrAt(col, row));
 }
 
 // What differs between the 80 x 25 screen and the top-left corner of the big
