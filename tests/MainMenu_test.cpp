@@ -56,9 +56,7 @@ class Magazine {
   void ExpectCleanExit() {
     const ExitStatus s = h.WaitExit();
     EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
-    termios after{};
-    ASSERT_TRUE(h.ReadTermios(after));
-    EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+    ExpectTerminalAsBefore(h);
     EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
   }
 

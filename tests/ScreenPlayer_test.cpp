@@ -79,9 +79,7 @@ TEST_P(Logo, LandsOnTheTerminalAsTheShadowScreenSaysAndLeavesNothingBehind) {
   }
   ExitStatus s = h.WaitExit();
   EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
-  termios after{};
-  ASSERT_TRUE(h.ReadTermios(after));
-  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+  ExpectTerminalAsBefore(h);
   EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
 }
 

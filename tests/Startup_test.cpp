@@ -38,12 +38,6 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-void ExpectTerminalAsBefore(const VtHarness& h) {
-  termios after{};
-  ASSERT_TRUE(h.ReadTermios(after));
-  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
-}
-
 // Another process ends the run: the terminal is put back and no file stays.
 void ExpectCleanEndBySignal(VtHarness& h, int sig) {
   h.SendSignal(sig);

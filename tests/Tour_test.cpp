@@ -188,9 +188,7 @@ class Magazine {
   void ExpectCleanExit(const std::vector<std::string>& saved = {}) {
     const ExitStatus s = h.WaitExit();
     EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
-    termios after{};
-    ASSERT_TRUE(h.ReadTermios(after));
-    EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+    ExpectTerminalAsBefore(h);
     ExpectNothingLeft(saved);
   }
 

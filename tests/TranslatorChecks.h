@@ -33,12 +33,6 @@ inline bool MainMenuShows(const VtHarness& h, int high) {
   return BarShows(h, kMainBar, high, kMainAnsi);
 }
 
-inline void ExpectTerminalAsBefore(const VtHarness& h) {
-  termios after{};
-  ASSERT_TRUE(h.ReadTermios(after));
-  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
-}
-
 inline void ExpectCleanEnd(VtHarness& h, int code) {
   const ExitStatus s = h.WaitExit();
   EXPECT_TRUE(s.Exited && s.Code == code) << s.Describe() << "\n" << h.Dump();

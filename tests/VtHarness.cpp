@@ -452,4 +452,10 @@ std::vector<std::string> DirEntries(const std::string& dir) {
 
 std::vector<std::string> VtHarness::TmpDirEntries() const { return DirEntries(tmpDir_); }
 
+void ExpectTerminalAsBefore(const VtHarness& h) {
+  termios after{};
+  ASSERT_TRUE(h.ReadTermios(after));
+  EXPECT_TRUE(SameTermios(h.TermiosBefore(), after)) << TermiosDiff(h.TermiosBefore(), after);
+}
+
 }  // namespace vt

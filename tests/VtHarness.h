@@ -189,4 +189,7 @@ class VtHarness {
   std::string tmpDir_;
 };
 
+// The terminal's settings after the run are those from before it.
+void ExpectTerminalAsBefore(const VtHarness& h);
+
 }  // namespace vt
