@@ -1,5 +1,6 @@
 #include "console/TermSupport.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -8,13 +9,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace {
 
 termios g_saved;
+termios g_inForce;  // the settings a stop found, put back after it
 volatile sig_atomic_t g_active = 0;
-volatile sig_atomic_t g_limited = 0;  // a scroll region is in force
+volatile sig_atomic_t g_limited = 0;    // a scroll region is kept (in force unless suspended)
+volatile sig_atomic_t g_suspended = 0;  // given back for a stop, to be taken again
+int g_limitRows = 0;
 int g_fd = -1;
 int g_cols = 80;
 int g_rows = 25;
@@ -53,11 +56,49 @@ bool SwallowCursorAnswer(int fd) {
   return false;
 }
 
+void LimitTo(int rows) {
+  char seq[16] = "\x1b[1;";
+  size_t n = std::strlen(seq);
+  char digits[8];
+  size_t d = 0;
+  for (int r = rows; r > 0 && d < sizeof digits; r /= 10) digits[d++] = static_cast<char>('0' + r % 10);
+  while (d > 0 && n < sizeof seq - 2) seq[n++] = digits[--d];
+  seq[n++] = 'r';
+  seq[n] = '\0';
+  WriteAll(g_fd, seq);
+}
+
+// The settings and the whole screen scrolling, as found.
+void GiveBack() {
+  if (g_limited) {
+    // Saved and restored around the reset, which homes the cursor.
+    WriteAll(g_fd, "\x1b" "7" "\x1b[r" "\x1b" "8");
+  }
+  tcsetattr(g_fd, TCSANOW, &g_saved);
+}
+
+// All signals held off for the life of the object, in this thread.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 }  // namespace
 
 void TermSupportStart(int inFd, int outFd) {
   g_active = 0;
   g_limited = 0;
+  g_suspended = 0;
   g_fd = outFd;
   g_cols = 80;
   g_rows = 25;
@@ -88,20 +129,43 @@ void TermSupportStart(int inFd, int outFd) {
 
 void TermSupportLimitScrolling(int rows) {
   if (!g_active || g_limited || g_rows <= rows || rows < 1) return;
-  const std::string seq = "\x1b[1;" + std::to_string(rows) + "r";
-  WriteAll(g_fd, seq.c_str());
+  LimitTo(rows);
+  g_limitRows = rows;
   g_limited = 1;
 }
 
 void TermSupportEnd() {
+  // Held off, an ending signal cannot fall between the steps here; one that
+  // another thread takes meanwhile finds the terminal still held and gives
+  // it back itself, since it is marked given back only once it is.
+  SignalsHeld held;
   if (!g_active) return;
+  if (!g_suspended) GiveBack();
+  g_limited = 0;
+  g_suspended = 0;
   g_active = 0;
-  if (g_limited) {
-    g_limited = 0;
-    // Saved and restored around the reset, which homes the cursor.
-    WriteAll(g_fd, "\x1b" "7" "\x1b[r" "\x1b" "8");
+}
+
+void TermSupportSuspend() {
+  SignalsHeld held;
+  if (!g_active || g_suspended) return;
+  if (tcgetattr(g_fd, &g_inForce) != 0) g_inForce = g_saved;
+  GiveBack();
+  g_suspended = 1;
+}
+
+bool TermSupportResume() {
+  SignalsHeld held;
+  if (!g_active) return false;
+  // Without job control on the terminal (it is not ours to control) nothing waits for the foreground.
+  const pid_t foreground = tcgetpgrp(g_fd);
+  if (foreground != -1 && foreground != getpgrp()) return false;
+  if (g_suspended) {
+    tcsetattr(g_fd, TCSANOW, &g_inForce);
+    if (g_limited) LimitTo(g_limitRows);
+    g_suspended = 0;
   }
-  tcsetattr(g_fd, TCSANOW, &g_saved);
+  return true;
 }
 
 int TermSupportCols() { return g_cols; }

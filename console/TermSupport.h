@@ -1,5 +1,5 @@
 // The run-time's terminal support: what the terminal is found to be at
-// start-up, and giving it back at the very end.
+// start-up, giving it back for a stop and at the very end.
 #pragma once
 
 // When outFd is a terminal: reads its size, switches it to raw mode keeping
@@ -16,9 +16,23 @@ void TermSupportLimitScrolling(int rows);
 
 // Sets back the settings found by TermSupportStart, and the whole screen as
 // the scroll region when it was limited (the cursor kept where it is);
-// nothing when it left the terminal alone. Async-signal-safe, and harmless
+// nothing when it left the terminal alone or a stop gave it back already.
+// Async-signal-safe, whole whatever signal arrives meanwhile, and harmless
 // when called twice.
 void TermSupportEnd();
+
+// For a stop: gives the terminal back as TermSupportEnd does, keeping the
+// settings in force for TermSupportResume. Async-signal-safe; nothing when
+// the terminal is not held or already given back.
+void TermSupportSuspend();
+
+// After a continue: when this process is in its terminal's foreground, takes
+// the terminal again as a stop found it (its settings, the scrolling limited
+// again) and returns true, as the screen may since show anything. In the
+// background it touches nothing (a later continue in the foreground does it)
+// and returns false, as it does when the terminal is not held.
+// Async-signal-safe.
+bool TermSupportResume();
 
 // The size found at start-up: 80 x 25 when it could not be read or was 0.
 int TermSupportCols();

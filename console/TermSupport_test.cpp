@@ -5,12 +5,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -212,6 +218,164 @@ TEST(TermSupport, LimitsScrollingOnlyOnATallerTerminal) {
   EXPECT_EQ(read(out[0], buf, sizeof buf), -1);
   close(out[0]);
   close(out[1]);
+}
+
+// A stop gives the terminal back as the end does; the continue takes it
+// again with the settings the stop found (here the console's own changes
+// on top of raw) and the scrolling limited again.
+TEST(TermSupport, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
+  struct Case {
+    int cols, rows;
+    const char* suspend;  // written by TermSupportSuspend
+    const char* resume;   // written by TermSupportResume
+  };
+  const Case cases[] = {
+      {80, 25, "", ""},
+      {132, 43, "\x1b" "7\x1b[r\x1b" "8", "\x1b[1;25r"},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    pty.SetSize(c.cols, c.rows);
+    const termios before = pty.Settings();
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    TermSupportStart(keys[0], pty.slave);
+    TermSupportLimitScrolling(25);
+    termios inForce = pty.Settings();
+    inForce.c_cflag |= CS8;
+    inForce.c_cc[VMIN] = 3;
+    tcsetattr(pty.slave, TCSANOW, &inForce);
+    pty.Read(50);
+
+    TermSupportSuspend();
+    EXPECT_EQ(pty.Read(50), c.suspend) << c.rows;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    TermSupportSuspend();  // once is enough
+    EXPECT_EQ(pty.Read(50), "");
+    EXPECT_TRUE(TermSupportResume());  // no job control here: nothing waits for the foreground
+    EXPECT_EQ(pty.Read(50), c.resume) << c.rows;
+    EXPECT_TRUE(SameSettings(pty.Settings(), inForce));
+    EXPECT_TRUE(TermSupportResume());  // a continue without a stop changes nothing
+    EXPECT_EQ(pty.Read(50), "");
+
+    // Ended while stopped: nothing more to give back.
+    TermSupportSuspend();
+    pty.Read(50);
+    TermSupportEnd();
+    EXPECT_EQ(pty.Read(50), "");
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    EXPECT_FALSE(TermSupportResume());
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    close(keys[0]);
+    close(keys[1]);
+  }
+}
+
+// A continue in the background leaves the terminal alone (changing it
+// from there would stop the process); in the foreground it takes it.
+TEST(TermSupport, ResumeTakesTheTerminalOnlyInTheForeground) {
+  Pty pty;
+  const termios before = pty.Settings();
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    // A session of its own, the pty its controlling terminal.
+    setsid();
+    const int tty = open(ptsname(pty.master), O_RDWR);
+    int keys[2];
+    if (tty < 0 || pipe(keys) != 0) _exit(10);
+    TermSupportStart(keys[0], tty);
+    TermSupportSuspend();
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      _exit(TermSupportResume() ? 11 : 0);
+    }
+    int status = 0;
+    waitpid(background, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+      kill(background, SIGKILL);
+      _exit(12);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(13);
+    if (!SameSettings(pty.Settings(), before)) _exit(14);
+    if (!TermSupportResume() || !IsRaw(pty.Settings())) _exit(15);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(session, &status, 0), session);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// An ending signal that comes while the end's restore waits for a terminal
+// that takes no output finds the restore whole, never half done.
+termios g_atSignal;
+std::atomic<bool> g_signalled{false};
+int g_signalFd = -1;
+
+extern "C" void EndAndLook(int) {
+  TermSupportEnd();  // what the run-time's handler does before it leaves
+  tcgetattr(g_signalFd, &g_atSignal);
+  g_signalled = true;
+}
+
+char ThreadState(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+TEST(TermSupport, AnEndingSignalDuringTheRestoreFindsItWhole) {
+  Pty pty;
+  pty.SetSize(100, 30);
+  const termios before = pty.Settings();
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  TermSupportStart(keys[0], pty.slave);
+  TermSupportLimitScrolling(25);
+  pty.Read(50);
+  // The terminal's output filled up, so the restore's reset has to wait.
+  const int filler = open(ptsname(pty.master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  // The kernel moves what waits on to the reading side a moment later: full
+  // is when a byte still finds no room after a pause.
+  const std::string chunk(512, 'x');
+  for (int quiet = 0; quiet < 3;) {
+    bool took = false;
+    while (write(filler, chunk.data(), chunk.size()) > 0 || write(filler, "x", 1) > 0) took = true;
+    quiet = took ? 0 : quiet + 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(filler);
+
+  g_signalFd = pty.slave;
+  g_signalled = false;
+  struct sigaction sa {}, old{};
+  sa.sa_handler = EndAndLook;
+  sigaction(SIGTERM, &sa, &old);
+  std::atomic<pid_t> tid{0};
+  std::thread ender([&] {
+    tid = gettid();
+    TermSupportEnd();
+  });
+  char state = '?';
+  while (tid == 0 || (state = ThreadState(tid)) == 'R') std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(state, 'S') << "the restore did not wait for the terminal";
+  std::string out;
+  if (state == 'S') {
+    pthread_kill(ender.native_handle(), SIGTERM);
+    while (!g_signalled) out += pty.Read(50);
+  }
+  ender.join();
+  out += pty.Read(50);
+  sigaction(SIGTERM, &old, nullptr);
+
+  EXPECT_TRUE(SameSettings(g_atSignal, before));
+  EXPECT_NE(out.find("\x1b" "7\x1b[r\x1b" "8"), std::string::npos);
+  EXPECT_FALSE(TermSupportActive());
+  close(keys[0]);
+  close(keys[1]);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const uint8_t AltScanCodes[kAltKeyCount] = {
     130, 131};                                         // - =
 
 InputEndedProc OnInputEnded = InputEnded;
+WaitedProc AfterWait = nullptr;
 uint16_t EscapePauseMs = 10;
 
 namespace {
@@ -23,17 +24,28 @@ namespace {
 constexpr int kInBufSize = 256;
 constexpr int kKeyQueueSize = 20;
 
-// Waits until descriptor 0 is readable; Ms < 0 waits without limit.
+void Waited() {
+  if (AfterWait) AfterWait();
+}
+
+// Waits until descriptor 0 is readable; Ms < 0 waits without limit. A
+// signal (a stop and continue) does not end the wait: it goes on for the
+// time left, which Linux leaves in tv.
 bool WaitReadable(int32_t Ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(0, &set);
   timeval tv{};
   if (Ms >= 0) {
     tv.tv_sec = Ms / 1000;
     tv.tv_usec = (Ms % 1000) * 1000;
   }
-  return select(1, &set, nullptr, nullptr, Ms >= 0 ? &tv : nullptr) > 0;
+  for (;;) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(0, &set);
+    const int ready = select(1, &set, nullptr, nullptr, Ms >= 0 ? &tv : nullptr);
+    const bool interrupted = ready < 0 && errno == EINTR;
+    Waited();
+    if (!interrupted) return ready > 0;
+  }
 }
 
 void WaitReadableUpTo(uint16_t Ms) { WaitReadable(Ms); }
@@ -47,6 +59,7 @@ void SleepMs(uint16_t Ms) {
   tv.tv_sec = Ms / 1000;
   tv.tv_usec = (Ms % 1000) * 1000;
   select(0, nullptr, nullptr, nullptr, &tv);
+  Waited();
 }
 
 TInputLinux::TInputLinux() = default;

@@ -19,6 +19,11 @@ extern const uint8_t AltScanCodes[kAltKeyCount];
 using InputEndedProc = void (*)();
 extern InputEndedProc OnInputEnded;
 
+// Called after every wait for keys or for time; nothing when null. The
+// console puts in the drawing of the screen again after a stop.
+using WaitedProc = void (*)();
+extern WaitedProc AfterWait;
+
 // How long the decoder waits for the rest of an escape sequence (10 ms);
 // tests lengthen it so a loaded machine cannot split a sequence they send whole.
 extern uint16_t EscapePauseMs;

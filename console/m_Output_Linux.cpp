@@ -65,6 +65,26 @@ void FillShadowRow(TConsoleLineRec& row, Byte attr) {
   for (TCharInfo& cell : row.Cell) cell = {attr, ' '};
 }
 
+// The terminal scrolls the window up by one row: so does the screen as seen.
+void ScrollSeen(TOutputLinux& out) {
+  const int top = std::max<int>(out.WindowTop, 1);
+  const int bottom = std::min<int>(out.WindowBottom, kConsoleLines);
+  if (top > bottom) return;
+  for (int y = top; y < bottom; ++y) out.Seen[y] = out.Seen[y + 1];
+  FillShadowRow(out.Seen[bottom], out.TextAttr);
+}
+
+void SeeCell(TOutputLinux& out, int x, int y, char c) {
+  if (InShadow(x, y)) out.Seen[y][x] = {out.TextAttr, c};
+}
+
+// The bytes a terminal takes as controls rather than cells: what a redraw
+// must not send as a cell.
+bool ControlByte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u == 0 || (u >= 0x07 && u <= 0x0F) || u == 0x18 || u == 0x1A || u == 0x1B;
+}
+
 }  // namespace
 
 TOutputLinux::TOutputLinux(bool AActive) {
@@ -142,6 +162,7 @@ void TOutputLinux::PlaceCursor(Byte X, Byte Y) {
   CursorX = X;
   CursorY = Y;
   WrapPending = false;
+  SeenWrapPending = false;
 }
 
 void TOutputLinux::ClearWindow() {
@@ -149,10 +170,14 @@ void TOutputLinux::ClearWindow() {
   if (WindowTop == 1 && WindowBottom == 25) {
     AppendRaw(ShortString(kEsc) + "[2J");
     for (TConsoleLineRec& row : Shadow.Line) FillShadowRow(row, TextAttr);
+    for (TConsoleLineRec& row : Seen.Line) FillShadowRow(row, TextAttr);
   } else {
     for (int y = WindowTop; y <= WindowBottom; ++y) {
       AppendRaw(ShortString(kEsc) + "[" + Num(y) + ";1H" + kEsc + "[K");
-      if (y >= 1 && y <= kConsoleLines) FillShadowRow(Shadow[y], TextAttr);
+      if (y >= 1 && y <= kConsoleLines) {
+        FillShadowRow(Shadow[y], TextAttr);
+        FillShadowRow(Seen[y], TextAttr);
+      }
     }
   }
   PlaceCursor(1, WindowTop);
@@ -173,7 +198,10 @@ void TOutputLinux::SetScreenRows(Byte N) {
   SetWindow(1, 1, 80, N, false);
 }
 
-void TOutputLinux::EraseLineEnd() { AppendRaw(ShortString(kEsc) + "[K"); }
+void TOutputLinux::EraseLineEnd() {
+  AppendRaw(ShortString(kEsc) + "[K");
+  for (int x = CursorX; x <= kConsoleCols; ++x) SeeCell(*this, x, CursorY, ' ');
+}
 
 namespace {
 
@@ -264,6 +292,7 @@ void TOutputLinux::PutChar(char C) {
     EscState = 1;
     return;
   }
+  if (C == '\b' || C == '\r' || C == '\n') SeenWrapPending = false;
   switch (C) {
     case '\b':
       if (CursorX > 1) --CursorX;
@@ -273,15 +302,22 @@ void TOutputLinux::PutChar(char C) {
       break;
     case '\n':
       if (CursorY < WindowBottom) ++CursorY;
+      else if (CursorY == WindowBottom) ScrollSeen(*this);
       FlushBuffer();
       break;
     default:
       // Every other byte is a cell.
       if (InShadow(CursorX, CursorY)) Shadow[CursorY][CursorX] = {TextAttr, C};
+      if (SeenWrapPending) {
+        ScrollSeen(*this);
+        SeenWrapPending = false;
+      }
+      SeeCell(*this, CursorX, CursorY, C);
       if (CursorX < 80) {
         ++CursorX;
       } else {
         CursorX = 1;
+        if (CursorY == WindowBottom) SeenWrapPending = true;
         if (CursorY < WindowBottom) ++CursorY;
         if (WiderTerminal) {
           AppendByte(*this, '\b');
@@ -350,6 +386,12 @@ void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const Short
   const Byte y = CursorY;
   PlaceCursor(X, Y);
   ChangeAttr(Attr);
+  // The cells go to the terminal, not to the shadow: only the screen as seen keeps them.
+  int col = CursorX;
+  auto show = [&](char c) {
+    AppendByte(*this, c);
+    SeeCell(*this, col++, CursorY, c);
+  };
   int i = 1;
   while (i <= S.Length()) {
     if (S[i] == '|') {
@@ -358,17 +400,18 @@ void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const Short
         i += 2;
         ChangeAttr(PipeAttr(TextAttr, p.value));
       } else {
-        AppendByte(*this, '|');
+        show('|');
         CountShown(Pad);
       }
     } else {
-      AppendByte(*this, S[i]);
+      show(S[i]);
       CountShown(Pad);
     }
     if (Pad == 0) break;
     ++i;
   }
-  if (Pad > 1) AppendRaw(RepeatChar(' ', static_cast<uint8_t>(Pad & 0xFF)));
+  if (Pad > 1)
+    for (int k = 0; k < (Pad & 0xFF); ++k) show(' ');
   ChangeAttr(attr);
   PlaceCursor(x, y);
 }
@@ -421,6 +464,28 @@ void TOutputLinux::SetRawMode(bool Enable) {
   }
 }
 
+void TOutputLinux::Redraw() {
+  FlushBuffer();
+  const Byte attr = TextAttr;
+  const Byte x = CursorX;
+  const Byte y = CursorY;
+  const bool seenWrap = SeenWrapPending;
+  // From a known colour: the shell may have left any.
+  AppendRaw(ShortString(kEsc) + "(U" + kEsc + "[0m" + kEsc + "[2J");
+  TextAttr = 7;
+  const int rows = std::min<int>(ScreenRows, 25);  // the cursor model's bounds
+  for (int row = 1; row <= rows; ++row) {
+    PlaceCursor(1, static_cast<Byte>(row));
+    for (const TCharInfo& cell : Seen[row].Cell) {
+      ChangeAttr(cell.Attr);
+      AppendByte(*this, ControlByte(cell.Ch) ? ' ' : cell.Ch);
+    }
+  }
+  ChangeAttr(attr);
+  PlaceCursor(x, y);
+  SeenWrapPending = seenWrap;
+}
+
 // Screen images.
 
 void TOutputLinux::GetImage(Byte X1, Byte Y1, Byte X2, Byte Y2, TConsoleImageRec& Image) {
@@ -451,6 +516,7 @@ void TOutputLinux::PutImage(const TConsoleImageRec& Image) {
       const TConsoleLineRec& src = Image.Cells[y - Image.Y1 + 1];
       PlaceCursor(Image.X1, static_cast<Byte>(y));
       CopyCells(Shadow[y], cols.from, src, c0, static_cast<int>(n));
+      CopyCells(Seen[y], cols.from, src, c0, static_cast<int>(n));
       // Raw bytes: the cursor model stays put until the final placement.
       for (size_t k = 0; k < n; ++k) {
         const TCharInfo& cell = src[c0 + static_cast<int>(k)];

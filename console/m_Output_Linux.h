@@ -40,6 +40,11 @@ class TOutputLinux {
   Byte CursorY = 0;
   Byte ScreenRows = 0;
   TConsoleScreenRec Shadow{};  // cell (X, Y) is Shadow[Y][X]
+  // The screen as the terminal shows it, as far as the writer knows: the
+  // shadow's cells, the cells of PutPipeAt too, scrolled as the terminal
+  // scrolls. Redraw draws it again.
+  TConsoleScreenRec Seen{};
+  bool SeenWrapPending = false;  // the last cell was on column 80 of the window's bottom row
   bool Active = false;
   // An escape sequence going through the character writer, followed so the
   // shadow, cursor and attribute keep what the terminal makes of it: 0 none,
@@ -78,6 +83,10 @@ class TOutputLinux {
   char CharAt(Byte X, Byte Y) const;  // #0 outside 1..80 x 1..50
   Byte AttrAt(Byte X, Byte Y) const;  // 0 outside 1..80 x 1..50
   void SetRawMode(bool Enable);
+  // The whole screen drawn again from the shadow, the colour and cursor as
+  // they were: for a terminal that may show anything else since (a stop,
+  // and the shell's lines meanwhile). Cells past 80 x ScreenRows are cleared.
+  void Redraw();
 
   // Screen images.
   void GetImage(Byte X1, Byte Y1, Byte X2, Byte Y2, TConsoleImageRec& Image);

@@ -33,6 +33,12 @@ int VisibleLen(const ShortString& S) {
 
 bool OnScreen(Byte X, Byte Y) { return X >= 1 && X <= 80 && Y >= 1 && Y <= 25; }
 
+// After a stop and continue the screen is drawn again, but never into the
+// middle of an escape sequence going out: that waits for the next wait.
+void RedrawIfResumed() {
+  if (ConsoleOut && ConsoleOut->EscState == 0 && TakeResumed()) ConsoleOut->Redraw();
+}
+
 }  // namespace
 
 void InitConsole() {
@@ -43,6 +49,7 @@ void InitConsole() {
   ConsoleOut = new TOutput(true);
   ConsoleOut->WiderTerminal = TermSupportCols() > kConsoleCols;
   ConsoleIn = new TInput();
+  AfterWait = RedrawIfResumed;
   int cols = TermSupportCols();
   TermRows = static_cast<Byte>(TermSupportRows());
   TermCols = static_cast<Byte>(cols);
@@ -51,6 +58,7 @@ void InitConsole() {
 }
 
 void DoneConsole() {
+  AfterWait = nullptr;
   delete ConsoleOut;
   ConsoleOut = nullptr;
   delete ConsoleIn;
@@ -166,6 +174,7 @@ void Delay(Word Ms) {
   if (Ms == 0) return;
   timeval tv{Ms / 1000, static_cast<suseconds_t>(Ms % 1000) * 1000};
   select(0, nullptr, nullptr, nullptr, &tv);
+  RedrawIfResumed();
 }
 
 // ---- File ----

@@ -92,6 +92,9 @@ std::vector<std::string> CommandLine(const std::string& program);
 // The pid of Pid's first child; -1 when it has none.
 pid_t ChildOf(pid_t pid);
 
+// The state letter of a process: 'T' stopped, 'S' sleeping...; '?' unknown.
+char StateOf(pid_t pid);
+
 // The names in Dir, sorted. A directory that cannot be read fails the test and
 // lists as one "(unreadable ...)" entry, so a check for an empty one fails too.
 std::vector<std::string> DirEntries(const std::string& dir);

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,6 +60,55 @@ extern "C" void OnEndingSignal(int sig) {
   _exit(128 + sig);
 }
 
+pthread_t g_mainThread;
+volatile sig_atomic_t g_resumed = 0;
+
+extern "C" void OnStopSignal(int);
+
+void CatchStops() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sa.sa_flags = SA_RESTART;
+  sigfillset(&sa.sa_mask);
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Continued (by fg, bg, or whoever stopped the process): the stop is caught
+// again and the terminal taken back once in the foreground. The program's
+// thread is woken from its wait to draw the screen again, even when another
+// thread (the music's) took the signal.
+void TakeTerminalBack() {
+  CatchStops();
+  if (!TermSupportResume()) return;
+  g_resumed = 1;
+  if (!pthread_equal(pthread_self(), g_mainThread)) pthread_kill(g_mainThread, SIGCONT);
+}
+
+// The terminal given back, then the stop itself with the default action.
+// The process goes on from here when continued, or at once when the kernel
+// drops the stop (a process group without a shell to continue it).
+extern "C" void OnStopSignal(int) {
+  const int saved = errno;
+  TermSupportSuspend();
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &sa, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  TakeTerminalBack();
+  errno = saved;
+}
+
+extern "C" void OnContinueSignal(int) {
+  const int saved = errno;
+  TakeTerminalBack();
+  errno = saved;
+}
+
 [[noreturn]] void HaltWithError(const std::string& className, const std::string& message) {
   RunExitSteps();
   std::string line = className + ": " + message + "\n";
@@ -96,6 +146,25 @@ void RunTimeStart() {
 
   TermSupportStart(0, 1);
   AddExitStep(TermSupportEnd);
+
+  // Stops are caught only to give back a terminal made raw here, and stay
+  // ignored when they were ignored from the start.
+  struct sigaction old {};
+  sigaction(SIGTSTP, nullptr, &old);
+  if (!TermSupportActive() || old.sa_handler == SIG_IGN) return;
+  g_mainThread = pthread_self();
+  struct sigaction cont {};
+  cont.sa_handler = OnContinueSignal;
+  cont.sa_flags = SA_RESTART;
+  sigfillset(&cont.sa_mask);
+  sigaction(SIGCONT, &cont, nullptr);
+  CatchStops();
+}
+
+bool TakeResumed() {
+  if (!g_resumed) return false;
+  g_resumed = 0;
+  return true;
 }
 
 namespace {

@@ -21,8 +21,14 @@ void AddExitStep(ExitStep step);
 
 // Start of the run, before anything touches the terminal: SIGPIPE ignored,
 // the ending signals caught, the terminal support started (its restore is the
-// first exit step, so it runs last).
+// first exit step, so it runs last). On a terminal it made raw, a stop
+// (SIGTSTP) gives the terminal back before the process stops, unless stops
+// were ignored at start, and the continue takes it again (TakeResumed).
 void RunTimeStart();
+
+// Whether the terminal was taken back after a stop since the last call: the
+// screen may show anything since, and is to be drawn again.
+bool TakeResumed();
 
 // The directory whose files, and then itself, are removed on every way out,
 // signals included. The path is copied; an exit step removing it is added.
