@@ -922,3 +922,48 @@ TEST(OutputRawModeTest, NoTerminalMeansNoSettingsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SeenRow(const TOutput& out, int y) {
+  std::string s;
+  for (int x = 1; x <= 80; ++x) s += out.Seen[y][x].Ch;
+  return s;
+}
+
+// The screen as seen keeps what reaches the terminal: the pipe-coded rows the
+// shadow leaves out, and the scroll at the window's bottom; the redraw sends
+// it whole from a cleared screen in known colours and leaves the model (the
+// shadow, the cursor, the colour) as it was.
+TEST_F(OutputTest, RedrawSendsTheScreenAsSeenAndLeavesTheModel) {
+  Do([this] {
+    out_->PutStringAt(1, 24, 7, "above");
+    out_->PutStringAt(1, 25, 7, "last");
+    out_->PutPipeAt(53, 10, 7, 5, "|15bar");
+    out_->PlaceCursor(1, 25);
+    out_->PutString("\r\n");  // the terminal scrolls
+    out_->PlaceCursor(20, 5);
+    out_->ChangeAttr(0x1E);
+    out_->EraseLineEnd();
+    out_->FlushBuffer();
+  });
+  EXPECT_EQ(SeenRow(*out_, 23).substr(0, 5), "above");
+  EXPECT_EQ(SeenRow(*out_, 24).substr(0, 4), "last");
+  EXPECT_EQ(SeenRow(*out_, 25), std::string(80, ' '));
+  EXPECT_EQ(SeenRow(*out_, 9).substr(52, 5), "bar  ");  // scrolled up from row 10
+  EXPECT_EQ(out_->Seen[9][53].Attr, 15);
+  EXPECT_EQ(Row(10), std::string(80, ' '));  // the shadow has no pipe-coded cells
+
+  const auto shadow = std::make_unique<TConsoleScreenRec>(out_->Shadow);
+  const std::string sent = Join(Do([this] { out_->Redraw(); }));
+  EXPECT_EQ(sent.rfind(E("^(U^[0m^[2J^[1;1H"), 0), 0u) << testing::PrintToString(sent.substr(0, 40));
+  EXPECT_NE(sent.find(E("^[9;1H")), std::string::npos);
+  EXPECT_NE(sent.find(E("^[1mbar")), std::string::npos);
+  EXPECT_EQ(sent.size() - sent.rfind(E("^[25;1H")), 7u + 80u + std::string(E("^[1;33;44m^[5;20H")).size())
+      << sent.substr(sent.rfind(E("^[25;1H")));
+  EXPECT_EQ(std::memcmp(shadow.get(), &out_->Shadow, sizeof(TConsoleScreenRec)), 0);
+  ExpectCursor(20, 5);
+  EXPECT_EQ(out_->TextAttr, 0x1E);
+}
+
+}  // namespace
