@@ -376,6 +376,7 @@ class Relay {
   // The pty is closed on the way out.
   int Run(const std::string& earlyKeys) {
     keysOpen_ = term_.KeysFd() >= 0;
+    awaitingFront_ = term_.Found() && !term_.IsRaw();  // started in the background
     PassSize();
     AddKeys(earlyKeys.data(), earlyKeys.size());
     while (!Ended()) {
@@ -533,16 +534,18 @@ class Relay {
     if (!StopSelf(term_)) Resume();
   }
 
-  // Continued in the background, the terminal is left alone and the program
-  // stopped until we are in front again.
+  // Continued, the program goes on too. In the background the terminal is
+  // left alone until we are in front again, and then the program hears
+  // SIGCONT once more (a screen the shell drew over is drawn again).
   void Resume() {
     suspending_ = false;
     stopBy_ = kNever;
     awaitingFront_ = !term_.InForeground();
-    if (awaitingFront_) return;
-    term_.MakeRaw();
-    PassSize();
-    if (childStopped_) ContinueChild();
+    if (!awaitingFront_) {
+      term_.MakeRaw();
+      PassSize();
+    }
+    ContinueChild();
   }
 
   void ContinueChild() {
@@ -783,7 +786,7 @@ int main(int argc, char** argv) {
   }
   close(slave);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  term.MakeRaw();
+  if (term.InForeground()) term.MakeRaw();
   Relay relay(master, child, term, translate, answerToCome ? &report : nullptr);
   return relay.Run(earlyKeys);  // the outer terminal is given back as term goes
 }

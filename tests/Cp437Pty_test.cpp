@@ -476,9 +476,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, Cp437PtyPassedOn, testing::ValuesIn(kPassedOn)
 // what the program wrote.
 TEST(Cp437Pty, EndsWithItsProgramThoughOthersHoldTheLine) {
   VtHarness h;
-  ASSERT_TRUE(h.Start(CP437PTY, Translated(Shell(
-                                    "trap '' HUP; (while echo bg; do sleep 0.05; done) & "
-                                    "echo last words; exit 4"))));
+  // The writer goes on until its terminal is gone, every 20 ms.
+  ASSERT_TRUE(h.Start(
+      CP437PTY,
+      Translated(Shell("trap '' HUP; perl -e '$|=1; select(undef, undef, undef, 0.02) "
+                       "while print \"bg\\n\"' & echo last words; exit 4"))));
   ASSERT_TRUE(h.WaitForText("last words"));
   ExpectCleanEnd(h, 4);
 }
@@ -633,8 +635,9 @@ TEST(Cp437Pty, AStoppedOneEndsOnKill) {
   ExpectCleanEnd(h, 128 + SIGTERM);
 }
 
-// Continued in the background (bg), it leaves the terminal alone until it is
-// in front again (fg); then the terminal is raw and the keys reach the program.
+// Continued in the background (bg), it goes on with its program but leaves
+// the terminal alone until it is in front again (fg); then the terminal is
+// raw and the keys reach the program.
 TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
   VtHarness h;
   ASSERT_TRUE(h.Start(FIXTURE_SHELL, Translated(Join(CommandLine(CP437PTY), {"cat"}))));
@@ -646,13 +649,14 @@ TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
       [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
       "the translator and the program stopped"));
   kill(job.Translator, SIGCONT);
-  ASSERT_TRUE(h.WaitUntil([&] { return StateOf(job.Translator) != 'T'; }, "the translator going on"));
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(job.Translator) != 'T' && StateOf(job.Program) != 'T'; },
+      "both going on"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time to touch the terminal, were it to
   EXPECT_NE(StateOf(job.Translator), 'T');
   ExpectTerminalAsBefore(h);
   kill(h.Pid(), SIGUSR1);  // the shell's fg
-  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw() && StateOf(job.Program) != 'T'; },
-                          "the terminal raw, the program going on"));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
   h.Send("typed\r");
   ASSERT_TRUE(h.WaitUntil([&] { return h.CountInRawOutput("typed") == 2; }, "the line echoed and read"));
   h.Send("\x04");  // end of its input
