@@ -394,16 +394,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Cp437PtyWindow, testing::ValuesIn(kWindows),
 struct PipedCase {
   const char* Name;
   std::vector<std::string> Args;
-  const char* Keys;   // typed once it is ready
+  const char* Runs;   // the command that runs before the keys are typed
+  const char* Keys;
   const char* Shows;  // on the screen then; nullptr: the end alone
   int Code;
 };
 
 const PipedCase kPiped[] = {
-    {"CtrlCInterrupts", Shell("echo ready; sleep 60; echo slept"), "\x03", nullptr, 128 + SIGINT},
-    {"KeysReachItsTerminal", Shell("echo ready; read x </dev/tty; echo \"got:$x $(cat)\""),
+    {"CtrlCInterrupts", Shell("exec sleep 60"), "sleep", "\x03", nullptr, 128 + SIGINT},
+    {"KeysReachItsTerminal", Shell("read x </dev/tty; echo \"got:$x $(cat)\""), "sh",
      "caf\xc3\xa9\r", "got:caf\x82 piped", 0},
 };
+
+// The name of Pid's command.
+std::string CommandOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
 
 class Cp437PtyPiped : public testing::TestWithParam<PipedCase> {};
 
@@ -416,8 +425,9 @@ TEST_P(Cp437PtyPiped, KeysComeFromTheTerminal) {
   o.Input = "piped\n";
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
-  ASSERT_TRUE(h.WaitForText("ready"));
-  EXPECT_TRUE(h.TermiosIsRaw());
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return h.TermiosIsRaw() && CommandOf(ChildOf(h.Pid())) == c.Runs; },
+      std::string("the terminal raw, ") + c.Runs + " running"));
   h.Send(c.Keys);
   if (c.Shows) {
     ASSERT_TRUE(h.WaitForText(c.Shows));
