@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -55,6 +56,9 @@ extern "C" void OnSignal(int sig) {
 int g_terminalFd = -1;
 termios g_terminalSaved{};
 volatile sig_atomic_t g_terminalRaw = 0;
+// The output is a terminal taller than the magazine's 25 rows: a scroll
+// region the program leaves behind would keep the shell to its top rows.
+volatile sig_atomic_t g_tallWindow = 0;
 
 void PutTerminalBack() {  // async-signal-safe
   if (!g_terminalRaw) return;
@@ -62,22 +66,35 @@ void PutTerminalBack() {  // async-signal-safe
   tcsetattr(g_terminalFd, TCSANOW, &g_terminalSaved);
 }
 
+void LeaveWholeWindowScrolling() {  // async-signal-safe
+  // Saved and restored around the reset, which homes the cursor.
+  if (g_tallWindow) WriteAll(1, "\x1b" "7" "\x1b[r" "\x1b" "8", 7);
+}
+
 constexpr int kForwarded[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kHeard[] = {SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT};
+// Needed whatever they were: the child's end, the window's size, a continue.
+constexpr int kHeard[] = {SIGCHLD, SIGWINCH, SIGCONT};
 // The other signals whose default ends the process (besides SIGKILL and
 // the real-time ones).
 constexpr int kFatal[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
                           SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGSEGV, SIGBUS,
                           SIGFPE,  SIGILL,  SIGSTKFLT};
+// Those the kernel raises for a fault in our own code, which recurs on return.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
 struct sigaction g_heard {};
-struct sigaction g_before[NSIG];
+struct sigaction g_before[NSIG];  // as we were given them, and so the child gets them
+
+bool WasIgnored(int sig) { return g_before[sig].sa_handler == SIG_IGN; }
 
 // The terminal goes back as it was, and then the signal does what it did
-// before: sent again when it was sent, while a fault recurs on return.
+// before: sent again, whoever sent it, while a fault recurs on return.
 extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
   PutTerminalBack();
+  LeaveWholeWindowScrolling();
   sigaction(sig, &g_before[sig], nullptr);
-  if (info == nullptr || info->si_code <= 0) raise(sig);
+  bool fault = false;
+  for (int f : kFaults) fault = fault || (sig == f && info != nullptr && info->si_code > 0);
+  if (!fault) raise(sig);
 }
 
 template <typename F>
@@ -86,11 +103,26 @@ void ForEachFatal(F f) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
 }
 
+// Every signal whose action we change.
+template <typename F>
+void ForEachChanged(F f) {
+  for (int sig : kForwarded) f(sig);
+  for (int sig : kHeard) f(sig);
+  f(SIGTSTP);
+  f(SIGPIPE);
+  ForEachFatal(f);
+}
+
 void CatchSignals() {
+  ForEachChanged([](int sig) { sigaction(sig, nullptr, &g_before[sig]); });
   g_heard.sa_handler = OnSignal;
   g_heard.sa_flags = SA_RESTART;
   sigfillset(&g_heard.sa_mask);
-  for (int sig : kForwarded) sigaction(sig, &g_heard, nullptr);
+  // One that is ignored when we start stays ignored, for us and for the
+  // child (nohup): it ends or stops nothing.
+  for (int sig : kForwarded)
+    if (!WasIgnored(sig)) sigaction(sig, &g_heard, nullptr);
+  if (!WasIgnored(SIGTSTP)) sigaction(SIGTSTP, &g_heard, nullptr);
   for (int sig : kHeard) sigaction(sig, &g_heard, nullptr);
   signal(SIGPIPE, SIG_IGN);
   struct sigaction fatal {};
@@ -98,18 +130,13 @@ void CatchSignals() {
   fatal.sa_flags = SA_SIGINFO | SA_RESTART;
   sigfillset(&fatal.sa_mask);
   ForEachFatal([&](int sig) {
-    // one that is ignored ends nothing, and stays ignored
-    if (sigaction(sig, nullptr, &g_before[sig]) == 0 && g_before[sig].sa_handler != SIG_IGN)
-      sigaction(sig, &fatal, nullptr);
+    if (!WasIgnored(sig)) sigaction(sig, &fatal, nullptr);
   });
 }
 
 // In the child before exec: what it inherits is what we were given.
 void UncatchSignals() {
-  for (int sig : kForwarded) signal(sig, SIG_DFL);
-  for (int sig : kHeard) signal(sig, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
-  ForEachFatal([](int sig) { sigaction(sig, &g_before[sig], nullptr); });
+  ForEachChanged([](int sig) { sigaction(sig, &g_before[sig], nullptr); });
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -122,15 +149,34 @@ class Terminal {
   Terminal() {
     for (int fd : {0, 1})
       if (g_terminalFd < 0 && isatty(fd) && tcgetattr(fd, &g_terminalSaved) == 0) g_terminalFd = fd;
+    // The keys come from the terminal also when standard input is something
+    // else (then the program's own): from the one on standard output.
+    if (g_terminalFd == 0 || (g_terminalFd == 1 && (fcntl(1, F_GETFL) & O_ACCMODE) == O_RDWR)) {
+      keys_ = g_terminalFd;
+    } else if (g_terminalFd == 1) {
+      if (const char* name = ttyname(1)) keys_ = opened_ = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    }
   }
-  ~Terminal() { PutBack(); }
+  ~Terminal() {
+    PutBack();
+    if (opened_ >= 0) close(opened_);
+  }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   bool Found() const { return g_terminalFd >= 0; }
-  // Whether it is standard input, and so the keys come from it.
+  // Whether it is standard input.
   bool IsInput() const { return g_terminalFd == 0; }
+  // Where its keys are read; -1 for none.
+  int KeysFd() const { return keys_; }
   const termios& Saved() const { return g_terminalSaved; }
+  bool IsRaw() const { return g_terminalRaw != 0; }
+  // Whether we may change it: no shell has put another job in front of us.
+  bool InForeground() const {
+    if (!Found()) return true;
+    const pid_t front = tcgetpgrp(g_terminalFd);
+    return front < 0 || front == getpgrp();
+  }
   void MakeRaw() {
     if (!Found()) return;
     termios raw = g_terminalSaved;
@@ -149,6 +195,10 @@ class Terminal {
     }
     return ws;
   }
+
+ private:
+  int keys_ = -1;
+  int opened_ = -1;
 };
 
 // Whether a shell's job control can continue us once stopped: our parent is
@@ -163,7 +213,7 @@ bool CanBeContinued() {
 // whether a SIGCONT came, which then waits in the signal pipe.
 bool StopSelf(Terminal& term) {
   term.PutBack();
-  if (!CanBeContinued()) return false;
+  if (!CanBeContinued() || WasIgnored(SIGTSTP)) return false;
   const sig_atomic_t continued = g_continued;
   signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
@@ -195,7 +245,7 @@ int AwaitKey(Terminal& term, const Clock::time_point* deadline) {
         if (sig == SIGTSTP) {
           if (!StopSelf(term)) term.MakeRaw();
         } else if (sig == SIGCONT) {
-          term.MakeRaw();
+          if (term.InForeground()) term.MakeRaw();
         } else if (sig != SIGCHLD && sig != SIGWINCH) {
           return -sig;
         }
@@ -295,6 +345,25 @@ int SmallWindowNote(Terminal& term) {
   _exit(127);
 }
 
+int ExitCode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+// Whether Pid has a handler of its own for Sig.
+bool Catches(pid_t pid, int sig) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* f = std::fopen(path.c_str(), "re");
+  if (!f) return false;
+  unsigned long long caught = 0;
+  bool found = false;
+  char line[256];
+  while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "SigCgt: %llx", &caught) == 1;
+  std::fclose(f);
+  return found && ((caught >> (sig - 1)) & 1) != 0;
+}
+
 class Relay {
  public:
   // LateReport, when given, takes the answer to the probe's question out of
@@ -302,45 +371,102 @@ class Relay {
   Relay(int master, pid_t child, Terminal& term, bool translate, CursorReportFilter* lateReport)
       : master_(master), child_(child), term_(term), translate_(translate), report_(lateReport) {}
 
-  // Carries bytes both ways until the child has ended and its output is
-  // read; returns its wait status. EarlyKeys were typed before it started.
+  // Carries bytes both ways until the child has ended and what it wrote is
+  // relayed; returns the exit status. EarlyKeys were typed before it started.
+  // The pty is closed on the way out.
   int Run(const std::string& earlyKeys) {
-    inputOpen_ = term_.IsInput();
+    keysOpen_ = term_.KeysFd() >= 0;
+    awaitingFront_ = term_.Found() && !term_.IsRaw();  // started in the background
+    PassSize();
     AddKeys(earlyKeys.data(), earlyKeys.size());
-    while (!reaped_ || masterOpen_) {
+    while (!Ended()) {
       pollfd fds[3];
       nfds_t n = 0;
       fds[n++] = {g_signalPipe[0], POLLIN, 0};
-      const nfds_t masterAt = n;
+      const nfds_t masterAt = masterOpen_ ? n : 0;
       if (masterOpen_)
         fds[n++] = {master_, static_cast<short>(POLLIN | (keys_.empty() ? 0 : POLLOUT)), 0};
-      const nfds_t inputAt = n;
-      if (inputOpen_ && masterOpen_ && keys_.size() < kMaxKeys) fds[n++] = {0, POLLIN, 0};
-      // Once the child is gone, what is left on the line is read until it
-      // has been quiet for a moment (the pty hands bytes over asynchronously).
-      const bool holding = report_ && report_->Holding();
-      const int r = poll(fds, n, reaped_ ? kQuietMs : holding ? kHoldMs : -1);
+      const nfds_t keysAt = ReadingKeys() ? n : 0;
+      if (keysAt) fds[n++] = {term_.KeysFd(), POLLIN, 0};
+      const int r = poll(fds, n, Timeout());
       if (r < 0 && errno != EINTR) break;
-      if (r == 0 && reaped_) break;  // the child is gone and the line is quiet
-      if (r == 0) GiveUpReport();
-      if (r <= 0) continue;
-      if (fds[0].revents & POLLIN) HandleSignals();
-      if (masterAt < n && fds[masterAt].revents) {
-        if (fds[masterAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadOutput();
-        if (masterOpen_ && (fds[masterAt].revents & POLLOUT)) WriteKeys();
+      if (r > 0) {
+        if (fds[0].revents & POLLIN) HandleSignals();
+        if (masterAt && masterOpen_ && fds[masterAt].revents) {
+          if (fds[masterAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadOutput();
+          if (masterOpen_ && (fds[masterAt].revents & POLLOUT)) WriteKeys();
+        }
+        if (keysAt && masterOpen_ && fds[keysAt].revents) ReadKeys();
       }
-      if (inputAt < n && inputAt != masterAt && fds[inputAt].revents) ReadKeys();
+      Tick();
     }
+    CloseMaster();
     WaitForEnd();
-    return status_;
+    if (outputOpen_ && term_.InForeground()) LeaveWholeWindowScrolling();
+    // A child that had to be hung up on our signal did not end by it.
+    return hungUp_ && endSignal_ ? 128 + endSignal_ : ExitCode(status_);
   }
 
  private:
   static constexpr size_t kMaxKeys = 1 << 16;
-  static constexpr int kQuietMs = 100;
+  // The pty hands bytes over asynchronously: once the child has ended or
+  // stopped, its output is read until the line has been quiet this long...
+  static constexpr auto kQuiet = std::chrono::milliseconds(100);
+  // ...or for this long at most (not counting a terminal slow to take them),
+  // so that processes it left holding the line do not hold us.
+  static constexpr auto kDrainBound = std::chrono::milliseconds(1000);
+  // How long the child has to stop on SIGTSTP, and to end on a signal
+  // passed on or a hang-up, before it is made to.
+  static constexpr auto kGrace = std::chrono::milliseconds(1500);
+  // How often a job continued in the background looks whether it is in front.
+  static constexpr auto kForegroundCheck = std::chrono::milliseconds(250);
   // How long the beginning of a late report is held before it counts as keys
   // (ESC alone is the Esc key).
-  static constexpr int kHoldMs = 50;
+  static constexpr auto kHold = std::chrono::milliseconds(50);
+  static constexpr Clock::time_point kNever = Clock::time_point::max();
+
+  bool Draining() const { return reaped_ || (suspending_ && childStopped_); }
+  Clock::time_point DrainEnd() const { return std::min(lastOutput_ + kQuiet, drainStart_ + kDrainBound); }
+  void StartDraining() { drainStart_ = lastOutput_ = Clock::now(); }
+
+  bool Ended() const {
+    return reaped_ && (!masterOpen_ || cut_ || Clock::now() >= DrainEnd());
+  }
+
+  bool ReadingKeys() const {
+    return keysOpen_ && masterOpen_ && keys_.size() < kMaxKeys && term_.IsRaw() && !suspending_;
+  }
+
+  int Timeout() const {
+    Clock::time_point next = kNever;
+    if (report_ && report_->Holding()) next = std::min(next, holdUntil_);
+    next = std::min({next, stopBy_, hangUpAt_, killAt_});
+    if (Draining()) next = std::min(next, DrainEnd());
+    if (awaitingFront_) next = std::min(next, Clock::now() + kForegroundCheck);
+    if (next == kNever) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+  }
+
+  // What is due by now.
+  void Tick() {
+    const Clock::time_point now = Clock::now();
+    if (report_ && report_->Holding() && now >= holdUntil_) GiveUpReport();
+    if (now >= stopBy_) {
+      stopBy_ = kNever;
+      if (!reaped_ && !childStopped_) kill(-child_, SIGSTOP);
+    }
+    if (now >= hangUpAt_) {
+      hangUpAt_ = kNever;
+      HangUp();
+    }
+    if (now >= killAt_) {
+      killAt_ = kNever;
+      if (!reaped_) kill(-child_, SIGKILL);
+    }
+    if (suspending_ && childStopped_ && now >= DrainEnd()) FinishSuspend();
+    if (awaitingFront_ && term_.InForeground()) Resume();
+  }
 
   void HandleSignals() {
     char sigs[64];
@@ -355,32 +481,100 @@ class Relay {
         Suspend();
       } else if (sig == SIGCONT) {
         Resume();
-      } else if (!reaped_) {
-        kill(child_, sig);  // the program ends itself and cleans up
+      } else {
+        PassOn(sig);
       }
+    }
+  }
+
+  // The program hears the signal and ends itself, cleaning up; one that
+  // does not within a moment is hung up.
+  void PassOn(int sig) {
+    if (reaped_) {
+      cut_ = true;  // only its last output was still being read
+      return;
+    }
+    kill(child_, sig);
+    if (childStopped_) ContinueChild();  // a stopped one would not hear it
+    suspending_ = false;
+    stopBy_ = kNever;
+    if (endSignal_ == 0) {
+      endSignal_ = sig;
+      hangUpAt_ = Clock::now() + kGrace;
     }
   }
 
   void PassSize() {
     winsize ws = term_.Size();
-    ioctl(master_, TIOCSWINSZ, &ws);  // the child gets its own SIGWINCH when it changed
+    g_tallWindow = isatty(1) && ws.ws_row > 25;
+    if (masterOpen_) ioctl(master_, TIOCSWINSZ, &ws);  // the child gets its own SIGWINCH when it changed
   }
 
-  // The terminal as it was found, the program stopped, then we stop as a
-  // shell's job; at once resumed when nobody could continue us.
+  // The program is asked to stop as on Ctrl+Z, so that it can put its
+  // terminal right first (one without a handler of its own is stopped);
+  // once it has and its output is relayed, we stop as a shell's job.
   void Suspend() {
-    if (!reaped_) {
-      stoppedByUs_ = true;
+    if (reaped_ || endSignal_ || hungUp_ || suspending_) return;
+    suspending_ = true;
+    if (childStopped_) {
+      StartDraining();
+    } else if (Catches(child_, SIGTSTP)) {
+      kill(-child_, SIGTSTP);
+      stopBy_ = Clock::now() + kGrace;
+    } else {
       kill(-child_, SIGSTOP);
     }
+  }
+
+  // The terminal as it was found, then we stop; at once resumed when
+  // nobody could continue us.
+  void FinishSuspend() {
+    suspending_ = false;
+    if (outputOpen_ && term_.InForeground()) LeaveWholeWindowScrolling();
     if (!StopSelf(term_)) Resume();
   }
 
+  // Continued, the program goes on too. In the background the terminal is
+  // left alone until we are in front again, and then the program hears
+  // SIGCONT once more (a screen the shell drew over is drawn again).
   void Resume() {
-    term_.MakeRaw();
-    PassSize();
-    stoppedByUs_ = false;
+    suspending_ = false;
+    stopBy_ = kNever;
+    awaitingFront_ = !term_.InForeground();
+    if (!awaitingFront_) {
+      term_.MakeRaw();
+      PassSize();
+    }
+    ContinueChild();
+  }
+
+  void ContinueChild() {
+    childStopped_ = false;
     if (!reaped_) kill(-child_, SIGCONT);
+  }
+
+  // The program's terminal hangs up: its process group and the one in front
+  // on its terminal hear it, and the program is killed when it holds on.
+  void HangUp() {
+    if (hungUp_) return;
+    hungUp_ = true;
+    suspending_ = false;
+    stopBy_ = kNever;
+    if (!reaped_) {
+      const pid_t front = master_ >= 0 ? tcgetpgrp(master_) : -1;
+      for (int sig : {SIGHUP, SIGCONT}) {
+        kill(-child_, sig);
+        if (front > 0 && front != child_) kill(-front, sig);
+      }
+      killAt_ = Clock::now() + kGrace;
+    }
+    CloseMaster();
+  }
+
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    masterOpen_ = false;
   }
 
   void Reap() {
@@ -390,11 +584,20 @@ class Relay {
       if (r < 0 && errno == EINTR) continue;
       if (r != child_) return;
       if (WIFSTOPPED(status)) {
-        if (!stoppedByUs_) Suspend();  // it stopped itself: we stop with it
+        childStopped_ = true;
+        stopBy_ = kNever;
+        if (endSignal_ || hungUp_) {
+          ContinueChild();  // it is to end, not stop
+        } else {
+          suspending_ = true;  // asked to, or it stopped itself: we stop with it
+          StartDraining();
+        }
         continue;
       }
       reaped_ = true;
       status_ = status;
+      suspending_ = false;
+      StartDraining();
       return;
     }
   }
@@ -426,8 +629,15 @@ class Relay {
         data = out_.data();
         len = out_.size();
       }
-      // A terminal that went away loses the output; the child goes on to its end.
-      if (outputOpen_) outputOpen_ = WriteAll(1, data, len);
+      const Clock::time_point start = Clock::now();
+      if (!WriteAll(1, data, len)) {
+        // The output went away: as a pipe's writer, the program ends with it.
+        outputOpen_ = false;
+        HangUp();
+        return;
+      }
+      lastOutput_ = Clock::now();
+      drainStart_ += lastOutput_ - start;
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // every descriptor of the child's side is closed
     }
@@ -435,18 +645,19 @@ class Relay {
 
   void ReadKeys() {
     char buf[4096];
-    ssize_t n = read(0, buf, sizeof buf);
+    ssize_t n = read(term_.KeysFd(), buf, sizeof buf);
     if (n > 0) {
       if (report_ && !report_->Found()) {
         std::string keys;
         report_->Feed(buf, static_cast<size_t>(n), keys);
+        if (report_->Holding()) holdUntil_ = Clock::now() + kHold;
         AddKeys(keys.data(), keys.size());
       } else {
         AddKeys(buf, static_cast<size_t>(n));
       }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       // The terminal is gone: for the program its terminal hangs up.
-      inputOpen_ = false;
+      keysOpen_ = false;
       if (!reaped_) kill(child_, SIGHUP);
     }
   }
@@ -466,7 +677,7 @@ class Relay {
   }
 
   void WriteKeys() {
-    while (!keys_.empty()) {
+    while (!keys_.empty() && masterOpen_) {
       ssize_t n = write(master_, keys_.data(), keys_.size());
       if (n > 0) {
         keys_.erase(0, static_cast<size_t>(n));
@@ -488,18 +699,23 @@ class Relay {
   std::string out_;
   std::string keys_;
   bool masterOpen_ = true;
-  bool inputOpen_ = false;
+  bool keysOpen_ = false;
   bool outputOpen_ = true;
   bool reaped_ = false;
-  bool stoppedByUs_ = false;
+  bool childStopped_ = false;  // stopped, and not continued by us since
+  bool suspending_ = false;    // to stop once the child has and its output is relayed
+  bool awaitingFront_ = false;
+  bool hungUp_ = false;
+  bool cut_ = false;
+  int endSignal_ = 0;  // the first signal passed on
   int status_ = 0;
+  Clock::time_point lastOutput_ = Clock::now();
+  Clock::time_point drainStart_ = Clock::now();
+  Clock::time_point holdUntil_ = kNever;
+  Clock::time_point stopBy_ = kNever;
+  Clock::time_point hangUpAt_ = kNever;
+  Clock::time_point killAt_ = kNever;
 };
-
-int ExitCode(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 1;
-}
 
 }  // namespace
 
@@ -512,6 +728,12 @@ int main(int argc, char** argv) {
                  "usage: cp437pty [--auto] PROGRAM [ARGUMENTS...]\n       cp437pty --probe\n");
     return 2;
   }
+  // Descriptors 0-2 closed at start would be taken by our own pipe and pty.
+  for (int fd = 0; fd < 3; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int null = open("/dev/null", O_RDWR);
+      if (null > fd) close(null);
+    }
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::perror("cp437pty: pipe");
     return 1;
@@ -564,9 +786,7 @@ int main(int argc, char** argv) {
   }
   close(slave);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  term.MakeRaw();
+  if (term.InForeground()) term.MakeRaw();
   Relay relay(master, child, term, translate, answerToCome ? &report : nullptr);
-  const int status = relay.Run(earlyKeys);
-  close(master);
-  return ExitCode(status);  // the outer terminal is given back as term goes
+  return relay.Run(earlyKeys);  // the outer terminal is given back as term goes
 }

@@ -1,7 +1,7 @@
 // The translating pseudo-terminal as a terminal program: a terminal left
 // non-blocking, input that is not a terminal, suspend and resume, the
-// question it asks the terminal, signals, keys typed in UTF-8, and the note
-// on a window too small for the magazine.
+// question it asks the terminal, signals, keys typed in UTF-8, the note
+// on a window too small for the magazine, and its ways out.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -43,6 +43,34 @@ std::string TerminalSizeOf(pid_t pid) {
   const bool read = fd >= 0 && ioctl(fd, TIOCGWINSZ, &ws) == 0;
   if (fd >= 0) close(fd);
   return read ? std::to_string(ws.ws_col) + "x" + std::to_string(ws.ws_row) : "unknown";
+}
+
+// A failed run leaves none of these behind, stopped or running for good.
+struct KillOnFailure {
+  std::vector<pid_t> Pids;  // a negative one is a process group
+  ~KillOnFailure() {
+    if (testing::Test::HasFailure())
+      for (pid_t pid : Pids) kill(pid, SIGKILL);
+  }
+};
+
+// The translator under the tests' shell and the program it runs, once both have started.
+struct Job {
+  pid_t Translator = -1;
+  pid_t Program = -1;
+};
+
+Job JobOf(VtHarness& h) {
+  Job j;
+  h.WaitUntil([&] { return (j.Program = ChildOf(j.Translator = ChildOf(h.Pid()))) > 0; },
+              "the translator and its program");
+  return j;
+}
+
+void WaitUntilGone(pid_t group) {
+  for (int i = 0; i < 100 && kill(-group, 0) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(kill(-group, 0), 0) << "processes of group " << group << " still run";
 }
 
 void WaitUntilEmpty(VtHarness& h) {
@@ -125,14 +153,7 @@ TEST_P(Cp437PtyJob, StopsWithTheProgramAndResumesRaw) {
   const pid_t translator = ChildOf(h.Pid());
   const pid_t program = ChildOf(translator);
   ASSERT_GT(program, 0);
-  // A failed run leaves neither behind, stopped for good.
-  struct Leftovers {
-    pid_t Pids[2];
-    ~Leftovers() {
-      if (testing::Test::HasFailure())
-        for (pid_t pid : Pids) kill(pid, SIGKILL);
-    }
-  } leftovers{{translator, program}};
+  const KillOnFailure leftovers{{translator, program}};
   GetParam().Stop(translator, program);
   ASSERT_TRUE(h.WaitUntil([&] { return StateOf(translator) == 'T' && StateOf(program) == 'T'; },
                           "the translator and the program stopped"));
@@ -360,6 +381,288 @@ TEST_P(Cp437PtyWindow, SmallerThanTheScreenIsNoted) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Cp437PtyWindow, testing::ValuesIn(kWindows),
                          named_cases::CaseName);
+
+struct PipedCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Runs;   // the command that runs before the keys are typed
+  const char* Keys;
+  const char* Shows;  // on the screen then; nullptr: the end alone
+  int Code;
+};
+
+const PipedCase kPiped[] = {
+    {"CtrlCInterrupts", Shell("exec sleep 60"), "sleep", "\x03", nullptr, 128 + SIGINT},
+    {"KeysReachItsTerminal", Shell("read x </dev/tty; echo \"got:$x $(cat)\""), "sh",
+     "caf\xc3\xa9\r", "got:caf\x82 piped", 0},
+};
+
+// The name of Pid's command.
+std::string CommandOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+class Cp437PtyPiped : public testing::TestWithParam<PipedCase> {};
+
+// With standard input a pipe (the program's own) and output the terminal,
+// the keys typed still reach the program's terminal, translated, and Ctrl+C
+// interrupts it there.
+TEST_P(Cp437PtyPiped, KeysComeFromTheTerminal) {
+  const PipedCase& c = GetParam();
+  RunOptions o = Translated(c.Args);
+  o.Input = "piped\n";
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return h.TermiosIsRaw() && CommandOf(ChildOf(h.Pid())) == c.Runs; },
+      std::string("the terminal raw, ") + c.Runs + " running"));
+  h.Send(c.Keys);
+  if (c.Shows) {
+    ASSERT_TRUE(h.WaitForText(c.Shows));
+  }
+  ExpectCleanEnd(h, c.Code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, Cp437PtyPiped, testing::ValuesIn(kPiped), named_cases::CaseName);
+
+struct PassedOnCase {
+  const char* Name;  // as the shell's trap names it
+  int Signal;
+};
+
+const PassedOnCase kPassedOn[] = {
+    {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}};
+
+class Cp437PtyPassedOn : public testing::TestWithParam<PassedOnCase> {};
+
+// A program that ignores the signal passed on to it is hung up after a
+// moment, killed when it ignores that too: the translator ends by the
+// signal, nothing of the program is left.
+TEST_P(Cp437PtyPassedOn, EndsAProgramThatIgnoresIt) {
+  const PassedOnCase& c = GetParam();
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Shell(std::string("trap '' ") + c.Name +
+                                                 "; echo ready; while :; do sleep 60; done"))));
+  ASSERT_TRUE(h.WaitForText("ready"));
+  const pid_t program = ChildOf(h.Pid());
+  ASSERT_GT(program, 0);
+  const KillOnFailure leftovers{{-program}};
+  h.SendSignal(c.Signal);
+  ExpectCleanEnd(h, 128 + c.Signal);
+  WaitUntilGone(program);
+}
+
+// One ignored when the translator starts (nohup) is ignored by it and by
+// its program.
+TEST_P(Cp437PtyPassedOn, IgnoredAtStartStaysIgnored) {
+  const PassedOnCase& c = GetParam();
+  RunOptions o = Translated(Shell("echo started; sleep 1; echo survived"));
+  o.Ignored = {c.Signal};
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  ASSERT_TRUE(h.WaitForText("started"));
+  h.SendSignal(c.Signal);
+  ASSERT_TRUE(h.WaitForText("survived"));
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Cp437PtyPassedOn, testing::ValuesIn(kPassedOn),
+                         named_cases::CaseName);
+
+// Processes the program left holding its terminal do not hold the
+// translator: it ends soon after the program, with its status, having shown
+// what the program wrote.
+TEST(Cp437Pty, EndsWithItsProgramThoughOthersHoldTheLine) {
+  VtHarness h;
+  // The writer goes on until its terminal is gone, every 20 ms.
+  ASSERT_TRUE(h.Start(
+      CP437PTY,
+      Translated(Shell("trap '' HUP; perl -e '$|=1; select(undef, undef, undef, 0.02) "
+                       "while print \"bg\\n\"' & echo last words; exit 4"))));
+  ASSERT_TRUE(h.WaitForText("last words"));
+  ExpectCleanEnd(h, 4);
+}
+
+// Output whose reader goes away ends the program as a pipe's writer ends:
+// its terminal hangs up.
+TEST(Cp437Pty, EndsWithItsProgramWhenTheOutputGoesAway) {
+  RunOptions o = Translated({"yes"});
+  o.StdoutToPipe = true;
+  o.Input = "";
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  ASSERT_TRUE(h.WaitUntil([&] { return !h.PipeOutput().empty(); }, "the first line"));
+  h.ClosePipe();
+  const ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 128 + SIGHUP) << s.Describe();
+}
+
+struct ClosedCase {
+  const char* Name;
+  std::vector<int> Fds;
+};
+
+const ClosedCase kClosed[] = {{"InputAndOutput", {0, 1}}, {"AllThree", {0, 1, 2}}};
+
+class Cp437PtyClosed : public testing::TestWithParam<ClosedCase> {};
+
+// Started with its standard descriptors closed, as daemons start programs,
+// the translator's own pipe and pty take none of them.
+TEST_P(Cp437PtyClosed, TheProgramRunsToItsStatus) {
+  RunOptions o = Translated(Shell("printf 'a\\tb'; sleep 1; exit 3"));
+  o.Closed = GetParam().Fds;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  const ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 3) << s.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, Cp437PtyClosed, testing::ValuesIn(kClosed),
+                         named_cases::CaseName);
+
+// A signal the kernel sends (an alarm) ends it as one sent by a process.
+TEST(Cp437Pty, ASignalFromTheKernelEndsItAsOneSent) {
+  RunOptions o = Translated(Join({"--auto"}, Magazine()));
+  o.AlarmSeconds = 3;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  const ExitStatus s = h.WaitExit();
+  EXPECT_EQ(s.Signal, SIGALRM) << s.Describe();
+  ExpectTerminalAsBefore(h);
+  WaitUntilEmpty(h);
+}
+
+constexpr std::string_view kRegionReset = "\x1b" "7" "\x1b[r" "\x1b" "8";
+
+struct RegionCase {
+  const char* Name;
+  int Cols, Rows;
+  bool Stopped;  // else killed
+  bool Reset;    // the translator resets the scroll region
+};
+
+const RegionCase kRegions[] = {
+    {"KilledInATallWindow", 100, 40, false, true},
+    {"KilledAt80x25", 80, 25, false, false},
+    {"StoppedInATallWindow", 100, 40, true, true},
+};
+
+class Cp437PtyRegion : public testing::TestWithParam<RegionCase> {};
+
+// The magazine killed, or stopped, without a word: in a window taller than
+// its screen the shell scrolls the whole window again; at 80x25 nothing is
+// added.
+TEST_P(Cp437PtyRegion, TheWholeWindowScrollsForTheShell) {
+  const RegionCase& c = GetParam();
+  RunOptions o = Translated(Join(CommandLine(CP437PTY), Magazine()));
+  o.Cols = c.Cols;
+  o.Rows = c.Rows;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_SHELL, o));
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
+  const Job job = JobOf(h);
+  const KillOnFailure leftovers{{job.Translator, job.Program}};
+  if (c.Stopped) {
+    kill(job.Translator, SIGTSTP);
+    ASSERT_TRUE(h.WaitUntil(
+        [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
+        "the translator and the program stopped"));
+    h.WaitQuiet(200);
+  } else {
+    kill(job.Program, SIGKILL);
+    const ExitStatus s = h.WaitExit();
+    EXPECT_TRUE(s.Exited && s.Code == 128 + SIGKILL) << s.Describe();
+  }
+  ExpectTerminalAsBefore(h);
+  EXPECT_EQ(h.RawOutput().find(kRegionReset) != std::string::npos, c.Reset);
+  EXPECT_TRUE(h.ScrollsWholeScreen());
+  if (c.Stopped) {
+    kill(h.Pid(), SIGUSR1);  // the shell's fg
+    ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw again"));
+    h.Send(keys::Esc);
+    ASSERT_TRUE(h.WaitForText(kExitText));
+    ExpectCleanEnd(h, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, Cp437PtyRegion, testing::ValuesIn(kRegions),
+                         named_cases::CaseName);
+
+// Suspended, the program is asked to stop as on Ctrl+Z: what it writes
+// before it stops shows before the terminal goes back to the shell; after fg
+// it is continued once the terminal is raw again.
+TEST(Cp437Pty, AProgramThatCatchesTheStopWritesFirst) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_SHELL,
+                      Translated(Join(CommandLine(CP437PTY),
+                                      Shell("trap 'echo saved; kill -STOP $$' TSTP; "
+                                            "trap 'echo redrawn' CONT; echo ready; "
+                                            "while :; do sleep 0.1; done")))));
+  ASSERT_TRUE(h.WaitForText("ready"));
+  const Job job = JobOf(h);
+  const KillOnFailure leftovers{{job.Translator, -job.Program}};
+  kill(job.Translator, SIGTSTP);
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
+      "the translator and the program stopped"));
+  h.WaitQuiet(200);
+  EXPECT_TRUE(h.ScreenContains("saved")) << h.Dump();
+  EXPECT_FALSE(h.ScreenContains("redrawn")) << h.Dump();
+  ExpectTerminalAsBefore(h);
+  kill(h.Pid(), SIGUSR1);  // the shell's fg
+  ASSERT_TRUE(h.WaitForText("redrawn"));
+  EXPECT_TRUE(h.TermiosIsRaw());
+  kill(job.Translator, SIGTERM);
+  ExpectCleanEnd(h, 128 + SIGTERM);
+}
+
+// Stopped, it ends on the shell's kill (SIGTERM, then SIGCONT) with its
+// program, from the background, the terminal as it was.
+TEST(Cp437Pty, AStoppedOneEndsOnKill) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_SHELL, Translated(Join(CommandLine(CP437PTY), {"cat"}))));
+  const Job job = JobOf(h);
+  const KillOnFailure leftovers{{job.Translator, job.Program}};
+  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
+  kill(job.Translator, SIGTSTP);
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
+      "the translator and the program stopped"));
+  kill(job.Translator, SIGTERM);
+  kill(job.Translator, SIGCONT);
+  ExpectCleanEnd(h, 128 + SIGTERM);
+}
+
+// Continued in the background (bg), it goes on with its program but leaves
+// the terminal alone until it is in front again (fg); then the terminal is
+// raw and the keys reach the program.
+TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(FIXTURE_SHELL, Translated(Join(CommandLine(CP437PTY), {"cat"}))));
+  const Job job = JobOf(h);
+  const KillOnFailure leftovers{{job.Translator, job.Program}};
+  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
+  kill(job.Translator, SIGTSTP);
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
+      "the translator and the program stopped"));
+  kill(job.Translator, SIGCONT);
+  ASSERT_TRUE(h.WaitUntil(
+      [&] { return StateOf(job.Translator) != 'T' && StateOf(job.Program) != 'T'; },
+      "both going on"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time to touch the terminal, were it to
+  EXPECT_NE(StateOf(job.Translator), 'T');
+  ExpectTerminalAsBefore(h);
+  kill(h.Pid(), SIGUSR1);  // the shell's fg
+  ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
+  h.Send("typed\r");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.CountInRawOutput("typed") == 2; }, "the line echoed and read"));
+  h.Send("\x04");  // end of its input
+  ExpectCleanEnd(h, 0);
+}
 
 }  // namespace
 }  // namespace vt

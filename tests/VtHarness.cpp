@@ -198,6 +198,9 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : options.Ignored) signal(sig, SIG_IGN);
+    for (int fd : options.Closed) close(fd);
+    if (options.AlarmSeconds) alarm(options.AlarmSeconds);
     if (chdir(workDir.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -361,6 +364,11 @@ void VtHarness::HangUp() {
   Pump(0);
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+void VtHarness::ClosePipe() {
+  if (pipeRead_ >= 0) close(pipeRead_);
+  pipeRead_ = -1;
 }
 
 void VtHarness::Resize(int cols, int rows) {

@@ -81,6 +81,11 @@ struct RunOptions {
   // The size of the pseudo-terminal and of the emulator reading it.
   int Cols = kCols;
   int Rows = kRows;
+  // As a parent may start it: these signals ignored, these descriptors
+  // closed, an alarm that the kernel sends after this many seconds.
+  std::vector<int> Ignored;
+  std::vector<int> Closed;
+  unsigned AlarmSeconds = 0;
 };
 
 bool SameTermios(const termios& a, const termios& b);
@@ -150,6 +155,7 @@ class VtHarness {
 
   void Send(std::string_view bytes);
   void HangUp();  // closes our side of the pty: the child's terminal hangs up
+  void ClosePipe();  // the reader of StdoutToPipe goes away
   void SendSignal(int sig);
   // Changes the size the pty reports (the emulator keeps its own); the
   // kernel tells the child's foreground process group with SIGWINCH.

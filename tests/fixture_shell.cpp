@@ -1,7 +1,7 @@
 // A shell's job control in miniature: runs its arguments as a job of their
 // own in the foreground of its terminal. When the job stops, the shell takes
 // the terminal back; SIGUSR1 (the tests' "fg") gives it to the job again and
-// continues it. The exit status is the job's.
+// continues it, unless it has ended meanwhile. The exit status is the job's.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   sigset_t fg;
   sigemptyset(&fg);
   sigaddset(&fg, SIGUSR1);
+  sigaddset(&fg, SIGCHLD);
   sigprocmask(SIG_BLOCK, &fg, nullptr);
   const pid_t job = fork();
   if (job < 0) return 1;
@@ -27,17 +28,22 @@ int main(int argc, char** argv) {
   }
   setpgid(job, job);
   tcsetpgrp(0, job);
+  auto code = [](int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  };
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED) < 0) {
       if (errno == EINTR) continue;
       return 1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (code(status) >= 0) return code(status);
     tcsetpgrp(0, getpgrp());
-    int sig = 0;
-    sigwait(&fg, &sig);
+    for (int sig = 0; sig != SIGUSR1;) {
+      sigwait(&fg, &sig);
+      if (sig == SIGCHLD && waitpid(job, &status, WNOHANG) == job && code(status) >= 0)
+        return code(status);
+    }
     tcsetpgrp(0, job);
     kill(-job, SIGCONT);
   }
