@@ -24,16 +24,13 @@ struct JobCase {
   const char* Name;
   bool Translated;  // through the translator, as the README starts it
   int Cols, Rows;
-  // While stopped the whole window scrolls: through the translator only
-  // when it lets the program give its terminal back before it stops.
-  bool WholeWindowWhileStopped;
 };
 
 const JobCase kJobs[] = {
-    {"Direct", false, 80, 25, true},
-    {"DirectTallerWindow", false, 100, 40, true},
-    {"Translated", true, 80, 25, true},
-    {"TranslatedTallerWindow", true, 100, 40, false},
+    {"Direct", false, 80, 25},
+    {"DirectTallerWindow", false, 100, 40},
+    {"Translated", true, 80, 25},
+    {"TranslatedTallerWindow", true, 100, 40},
 };
 
 RunOptions JobOptions(const JobCase& c) {
@@ -102,9 +99,7 @@ TEST_P(MagazineJob, GivesTheTerminalBackAndComesBackAfterFg) {
                           "the job stopped"));
   h.WaitQuiet(200);
   ExpectTerminalAsBefore(h);
-  if (c.WholeWindowWhileStopped) {
-    EXPECT_TRUE(h.ScrollsWholeScreen());
-  }
+  EXPECT_TRUE(h.ScrollsWholeScreen());
   const Cells before = h.Screen();
 
   ShellWrites(job, c.Rows);

@@ -84,12 +84,16 @@ void TakeTerminalBack() {
   if (!pthread_equal(pthread_self(), g_mainThread)) pthread_kill(g_mainThread, SIGCONT);
 }
 
-// The terminal given back, then the stop itself with the default action.
-// The process goes on from here when continued, or at once when the kernel
-// drops the stop (a process group without a shell to continue it).
+// The terminal given back, then the stop itself with the default action;
+// the process goes on from here when continued. The kernel drops that stop
+// when no shell of the session could continue the process (a parent in
+// another session, as under a translating pseudo-terminal, which continues
+// it itself): then it stops with SIGSTOP.
 extern "C" void OnStopSignal(int) {
   const int saved = errno;
   TermSupportSuspend();
+  const pid_t parent = getppid();
+  const bool shellAbove = getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &sa, nullptr);
@@ -97,7 +101,7 @@ extern "C" void OnStopSignal(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
+  raise(shellAbove ? SIGTSTP : SIGSTOP);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   TakeTerminalBack();
   errno = saved;
