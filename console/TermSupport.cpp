@@ -171,3 +171,4 @@ bool TermSupportResume() {
 int TermSupportCols() { return g_cols; }
 int TermSupportRows() { return g_rows; }
 bool TermSupportActive() { return g_active != 0; }
+bool TermSupportSuspended() { return g_suspended != 0; }

@@ -40,3 +40,7 @@ int TermSupportRows();
 
 // Whether TermSupportStart found a terminal and holds its settings.
 bool TermSupportActive();
+
+// Whether a stop gave the terminal back and no continue in the foreground
+// has taken it again: the shell's, or another job's, until then.
+bool TermSupportSuspended();

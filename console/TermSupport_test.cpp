@@ -247,7 +247,9 @@ TEST(TermSupport, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
     tcsetattr(pty.slave, TCSANOW, &inForce);
     pty.Read(50);
 
+    EXPECT_FALSE(TermSupportSuspended());
     TermSupportSuspend();
+    EXPECT_TRUE(TermSupportSuspended());
     EXPECT_EQ(pty.Read(50), c.suspend) << c.rows;
     EXPECT_TRUE(SameSettings(pty.Settings(), before));
     TermSupportSuspend();  // once is enough
@@ -255,6 +257,7 @@ TEST(TermSupport, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
     EXPECT_TRUE(TermSupportResume());  // no job control here: nothing waits for the foreground
     EXPECT_EQ(pty.Read(50), c.resume) << c.rows;
     EXPECT_TRUE(SameSettings(pty.Settings(), inForce));
+    EXPECT_FALSE(TermSupportSuspended());
     EXPECT_TRUE(TermSupportResume());  // a continue without a stop changes nothing
     EXPECT_EQ(pty.Read(50), "");
 

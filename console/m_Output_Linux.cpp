@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/TermSupport.h"
 #include "util/zStrings.h"
 
 const ShortString PcToAnsiDigit("04261537");
@@ -135,7 +136,9 @@ ShortString TOutputLinux::AnsiColor(Byte Attr) const {
 
 void TOutputLinux::FlushBuffer() {
   if (OutBufLen == 0) return;
-  if (Active) WriteAll(OutBuf, OutBufLen);
+  // A job sent on in the background draws nothing on a terminal it gave
+  // back; the model goes on, and the continue in front draws it all again.
+  if (Active && !TermSupportSuspended()) WriteAll(OutBuf, OutBufLen);
   OutBufLen = 0;
 }
 

@@ -24,13 +24,15 @@ struct JobCase {
   const char* Name;
   bool Translated;  // through the translator, as the README starts it
   int Cols, Rows;
+  bool Behind;  // continued in the background first (bg), then brought to the front
 };
 
 const JobCase kJobs[] = {
-    {"Direct", false, 80, 25},
-    {"DirectTallerWindow", false, 100, 40},
-    {"Translated", true, 80, 25},
-    {"TranslatedTallerWindow", true, 100, 40},
+    {"Direct", false, 80, 25, false},
+    {"DirectTallerWindow", false, 100, 40, false},
+    {"DirectBehindFirst", false, 80, 25, true},
+    {"Translated", true, 80, 25, false},
+    {"TranslatedTallerWindow", true, 100, 40, false},
 };
 
 RunOptions JobOptions(const JobCase& c) {
@@ -104,6 +106,16 @@ TEST_P(MagazineJob, GivesTheTerminalBackAndComesBackAfterFg) {
 
   ShellWrites(job, c.Rows);
   ASSERT_TRUE(h.WaitForText("junk " + std::to_string(c.Rows + 5)));
+  if (c.Behind) {
+    // Going on behind the shell, it neither changes nor draws on the terminal.
+    const size_t written = h.RawOutput().size();
+    kill(job, SIGCONT);
+    ASSERT_TRUE(h.WaitUntil([&] { return StateOf(program) != 'T'; }, "going on behind"));
+    h.WaitQuiet(500);
+    EXPECT_EQ(h.RawOutput().size(), written);
+    ExpectTerminalAsBefore(h);
+    EXPECT_NE(StateOf(program), 'T');  // it did not touch the terminal and stop for it
+  }
   kill(h.Pid(), SIGUSR1);  // the shell's fg
   ASSERT_TRUE(h.WaitUntil(
       [&] { return StateOf(program) != 'T' && h.TermiosIsRaw() && FirstDifference(before, h.Screen()).empty(); },
