@@ -211,10 +211,10 @@ void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
 }
 
 // A wrap held back at column 80 of a wider terminal, taken as an 80-column
-// terminal takes its own: the next printable character goes to column 1 of
-// the next row (CR LF, which scrolls at the bottom); a carriage return, line
-// feed, backspace or cursor sequence drops it; colours and other control
-// bytes keep it waiting.
+// terminal takes its own: the next byte it shows as a cell, a glyph below
+// 0x20 as much as a letter, goes to column 1 of the next row (CR LF, which
+// scrolls at the bottom); a carriage return, line feed, backspace or cursor
+// sequence drops it; colours, the other controls and DEL keep it waiting.
 void SettleWrap(TOutputLinux& out, char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   if (out.EscState == 2) {
@@ -224,7 +224,7 @@ void SettleWrap(TOutputLinux& out, char c) {
   if (out.EscState != 0) return;
   if (c == '\r' || c == '\n' || c == '\b') {
     out.WrapPending = false;
-  } else if (u >= 0x20 && u != 0x7F) {
+  } else if (Cp437ShowsCell(u)) {
     AppendByte(out, '\r');
     AppendByte(out, '\n');
     out.WrapPending = false;

@@ -39,9 +39,6 @@ constexpr char32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Bits of the controls the console acts on: 00, 07-0F, 18, 1A, 1B.
-constexpr uint32_t kControls = 0x0D00FF81;
-
 constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A;
 
 }  // namespace
@@ -53,8 +50,6 @@ int Cp437ByteOf(char32_t CodePoint) {
     if (kCp437[b] == CodePoint) return b;
   return -1;
 }
-
-bool Cp437IsControl(uint8_t Byte) { return Byte < 0x20 && ((kControls >> Byte) & 1) != 0; }
 
 void AppendUtf8(std::string& Out, char32_t CodePoint) {
   if (CodePoint < 0x80) {
