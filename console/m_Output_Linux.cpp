@@ -330,8 +330,8 @@ struct PipePair {
   int value;
 };
 
-PipePair PairAfter(const ShortString& s, int i) {
-  PipePair p{Copy(s, i + 1, 2), 0};
+PipePair PairAfter(std::string_view s, size_t i) {
+  PipePair p{ShortString(s.substr(std::min(i + 1, s.size()), 2)), 0};
   p.value = TextToInt(p.text) & 0xFF;
   return p;
 }
@@ -344,6 +344,23 @@ void CountShown(LongInt& Pad) {
 
 }  // namespace
 
+size_t PipeCodeLength(std::string_view S, size_t At) {
+  if (At >= S.size() || S[At] != '|') return 0;
+  const PipePair p = PairAfter(S, At);
+  return p.text == "00" || p.value != 0 ? 1 + static_cast<size_t>(p.text.Length()) : 0;
+}
+
+LongInt PipeDrawnColumns(std::string_view S, size_t End) {
+  End = std::min(End, S.size());
+  LongInt drawn = 0;
+  for (size_t i = 0; i < End;) {
+    const size_t n = PipeCodeLength(S, i);
+    if (n == 0) ++drawn;
+    i += n == 0 ? 1 : n;
+  }
+  return drawn;
+}
+
 void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const ShortString& S) {
   const Byte attr = TextAttr;
   const Byte x = CursorX;
@@ -353,10 +370,9 @@ void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const Short
   int i = 1;
   while (i <= S.Length()) {
     if (S[i] == '|') {
-      const PipePair p = PairAfter(S, i);
-      if (p.text == "00" || p.value != 0) {
+      if (PipeCodeLength(S.View(), static_cast<size_t>(i - 1)) != 0) {
+        ChangeAttr(PipeAttr(TextAttr, PairAfter(S.View(), static_cast<size_t>(i - 1)).value));
         i += 2;
-        ChangeAttr(PipeAttr(TextAttr, p.value));
       } else {
         AppendByte(*this, '|');
         CountShown(Pad);
@@ -377,7 +393,7 @@ void TOutputLinux::PutPipe(const ShortString& S) {
   int i = 1;
   while (i <= S.Length()) {
     if (S[i] == '|') {
-      const PipePair p = PairAfter(S, i);
+      const PipePair p = PairAfter(S.View(), static_cast<size_t>(i - 1));
       const char first = p.text[1];
       if (p.text == "00" || (p.value >= 1 && p.value <= 23 && first != '&' && first != '$')) {
         ChangeAttr(PipeAttr(TextAttr, p.value));
