@@ -185,7 +185,7 @@ constexpr int kTimedOut = 0, kReadable = 1;
 
 // How long after the probe's question a cursor report among the keys is
 // still its answer; later it is a key (Shift+F3 on some terminals).
-constexpr auto kLateAnswerFor = std::chrono::seconds(4);
+constexpr auto kLateAnswerFor = std::chrono::seconds(5);
 
 // Waits for a key until Deadline (none: no limit) with the terminal raw,
 // suspending and resuming on the way. Returns kReadable, kTimedOut, or the

@@ -553,7 +553,7 @@ TEST_P(Cp437PtyLateKey, ShapedLikeTheAnswerReachesTheProgram) {
   ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_TRUE(h.WaitForText("started"));
-  while (std::chrono::steady_clock::now() < asked + std::chrono::milliseconds(4200)) h.Pump(100);
+  while (std::chrono::steady_clock::now() < asked + std::chrono::milliseconds(5200)) h.Pump(100);
   h.Send("\x1b[1;2Rok\r");
   ASSERT_TRUE(h.WaitForRawOutput("got:\x1b[1;2Rok"));
   ExpectCleanEnd(h, 0);
