@@ -28,6 +28,16 @@ struct TCharInfo {
 constexpr int kConsoleCols = 80;
 constexpr int kConsoleLines = 50;
 
+// The controls a terminal showing code page 437 acts on instead of showing
+// them, as the Linux console does: NUL, BEL, BS, TAB, LF, VT, FF, CR, SO,
+// SI, CAN, SUB and ESC. Every other byte below 0x20 is one of the PC's
+// glyphs there (faces, suits, arrows, notes).
+constexpr bool Cp437IsControl(Byte B) { return B < 0x20 && ((0x0D00FF81u >> B) & 1) != 0; }
+
+// Whether such a terminal shows Byte in a cell of its own: every byte but
+// those controls and DEL, which it drops.
+constexpr bool Cp437ShowsCell(Byte B) { return !Cp437IsControl(B) && B != 0x7F; }
+
 // The array index of the N cells or rows from number X on (counted from 1),
 // of Count in all. Rows lie end to end, so column 81 is column 1 of the next
 // row, inside the same record, where no sanitizer sees it: the test builds

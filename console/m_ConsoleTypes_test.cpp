@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,6 +41,17 @@ TEST(ConsoleTypes, CellsCountFromOne) {
   CopyCells(screen[3], 81, screen[2], 81, 0);  // an empty run at the end
   EXPECT_EQ(screen[3][79].Ch, 'z');
   EXPECT_EQ(screen[3][1].Ch, 'a');
+}
+
+// A console showing code page 437 acts on 13 controls and drops DEL; every
+// other byte, the PC's glyphs below 0x20 among them, takes a cell.
+TEST(ConsoleTypes, EveryByteButTheControlsAndDelShowsAsACell) {
+  const std::string controls("\x00\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x18\x1A\x1B", 13);
+  for (int b = 0; b < 256; ++b) {
+    const bool control = b < 0x20 && controls.find(static_cast<char>(b)) != std::string::npos;
+    EXPECT_EQ(Cp437IsControl(Byte(b)), control) << "byte " << b;
+    EXPECT_EQ(Cp437ShowsCell(Byte(b)), !control && b != 0x7F) << "byte " << b;
+  }
 }
 
 #ifdef QUIRE_CHECKED_CELLS

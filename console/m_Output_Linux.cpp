@@ -79,13 +79,6 @@ void SeeCell(TOutputLinux& out, int x, int y, char c) {
   if (InShadow(x, y)) out.Seen[y][x] = {out.TextAttr, c};
 }
 
-// The bytes a terminal takes as controls rather than cells: what a redraw
-// must not send as a cell.
-bool ControlByte(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u == 0 || (u >= 0x07 && u <= 0x0F) || u == 0x18 || u == 0x1A || u == 0x1B;
-}
-
 }  // namespace
 
 TOutputLinux::TOutputLinux(bool AActive) {
@@ -242,10 +235,10 @@ void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
 }
 
 // A wrap held back at column 80 of a wider terminal, taken as an 80-column
-// terminal takes its own: the next printable character goes to column 1 of
-// the next row (CR LF, which scrolls at the bottom); a carriage return, line
-// feed, backspace or cursor sequence drops it; colours and other control
-// bytes keep it waiting.
+// terminal takes its own: the next byte it shows as a cell, a glyph below
+// 0x20 as much as a letter, goes to column 1 of the next row (CR LF, which
+// scrolls at the bottom); a carriage return, line feed, backspace or cursor
+// sequence drops it; colours, the other controls and DEL keep it waiting.
 void SettleWrap(TOutputLinux& out, char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   if (out.EscState == 2) {
@@ -255,7 +248,7 @@ void SettleWrap(TOutputLinux& out, char c) {
   if (out.EscState != 0) return;
   if (c == '\r' || c == '\n' || c == '\b') {
     out.WrapPending = false;
-  } else if (u >= 0x20 && u != 0x7F) {
+  } else if (Cp437ShowsCell(u)) {
     AppendByte(out, '\r');
     AppendByte(out, '\n');
     out.WrapPending = false;
@@ -369,8 +362,8 @@ struct PipePair {
   int value;
 };
 
-PipePair PairAfter(const ShortString& s, int i) {
-  PipePair p{Copy(s, i + 1, 2), 0};
+PipePair PairAfter(std::string_view s, size_t i) {
+  PipePair p{ShortString(s.substr(std::min(i + 1, s.size()), 2)), 0};
   p.value = TextToInt(p.text) & 0xFF;
   return p;
 }
@@ -382,6 +375,23 @@ void CountShown(LongInt& Pad) {
 }
 
 }  // namespace
+
+size_t PipeCodeLength(std::string_view S, size_t At) {
+  if (At >= S.size() || S[At] != '|') return 0;
+  const PipePair p = PairAfter(S, At);
+  return p.text == "00" || p.value != 0 ? 1 + static_cast<size_t>(p.text.Length()) : 0;
+}
+
+LongInt PipeDrawnColumns(std::string_view S, size_t End) {
+  End = std::min(End, S.size());
+  LongInt drawn = 0;
+  for (size_t i = 0; i < End;) {
+    const size_t n = PipeCodeLength(S, i);
+    if (n == 0) ++drawn;
+    i += n == 0 ? 1 : n;
+  }
+  return drawn;
+}
 
 void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const ShortString& S) {
   const Byte attr = TextAttr;
@@ -398,10 +408,9 @@ void TOutputLinux::PutPipeAt(Byte X, Byte Y, Byte Attr, LongInt Pad, const Short
   int i = 1;
   while (i <= S.Length()) {
     if (S[i] == '|') {
-      const PipePair p = PairAfter(S, i);
-      if (p.text == "00" || p.value != 0) {
+      if (PipeCodeLength(S.View(), static_cast<size_t>(i - 1)) != 0) {
+        ChangeAttr(PipeAttr(TextAttr, PairAfter(S.View(), static_cast<size_t>(i - 1)).value));
         i += 2;
-        ChangeAttr(PipeAttr(TextAttr, p.value));
       } else {
         show('|');
         CountShown(Pad);
@@ -423,7 +432,7 @@ void TOutputLinux::PutPipe(const ShortString& S) {
   int i = 1;
   while (i <= S.Length()) {
     if (S[i] == '|') {
-      const PipePair p = PairAfter(S, i);
+      const PipePair p = PairAfter(S.View(), static_cast<size_t>(i - 1));
       const char first = p.text[1];
       if (p.text == "00" || (p.value >= 1 && p.value <= 23 && first != '&' && first != '$')) {
         ChangeAttr(PipeAttr(TextAttr, p.value));
@@ -481,7 +490,8 @@ void TOutputLinux::Redraw() {
     PlaceCursor(1, static_cast<Byte>(row));
     for (const TCharInfo& cell : Seen[row].Cell) {
       ChangeAttr(cell.Attr);
-      AppendByte(*this, ControlByte(cell.Ch) ? ' ' : cell.Ch);
+      // A control is not sent as a cell: it would act, not show.
+      AppendByte(*this, Cp437ShowsCell(static_cast<Byte>(cell.Ch)) ? cell.Ch : ' ');
     }
   }
   ChangeAttr(attr);

@@ -7,11 +7,22 @@
 
 #include <termios.h>
 
+#include <cstddef>
+#include <string_view>
+
 #include "console/m_ConsoleTypes.h"
 #include "util/ShortString.h"
 
 // ANSI colour digit of each PC colour: character i + 1 belongs to PC colour i.
 extern const ShortString PcToAnsiDigit;  // "04261537"
+
+// The length of the pipe code at S[At] (0-based) as PutPipeAt takes it: "|"
+// and the up to two characters after it, when they are "00" or their value
+// as a byte is not 0; 0 for a "|" that is no code and any other character.
+size_t PipeCodeLength(std::string_view S, size_t At);
+// How many columns PutPipeAt draws of S[0 .. End) when nothing limits it:
+// every character that is not part of a code, a "|" that is none included.
+LongInt PipeDrawnColumns(std::string_view S, size_t End = std::string_view::npos);
 
 class TOutputLinux {
  public:

@@ -203,15 +203,15 @@ TEST_F(OutputTest, PutCharWrapsAtColumn80AndFlushes) {
 // On a terminal wider than 80 columns the writer makes the wrap at column 80
 // itself, where an 80-column terminal would make it: back onto column 80
 // after the 80th cell, then on to the next row only before the next
-// printable character.
+// character the terminal shows as a cell.
 TEST_F(OutputTest, PutCharWrapsByHandOnAWiderTerminal) {
   struct Case {
-    const char* after;  // what follows 80 cells from column 1
+    std::string after;  // what follows 80 cells from column 1
     int row;
     Chunks sent;        // the writes from the 80th cell on
   };
   const std::string cells(80, 'a');
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"x", 3, {"a\b", "\r\nx"}},
       {"x", 25, {"a\b", "\r\nx"}},  // at the bottom CR LF scrolls, as the wrap would
       {"\r\nx", 3, {"a\b", "\r\n", "x"}},
@@ -220,7 +220,17 @@ TEST_F(OutputTest, PutCharWrapsByHandOnAWiderTerminal) {
       {"^[1;33mx", 3, {"a\b", E("^[1;33m\r\nx")}},  // a colour keeps the wrap waiting
       {"^[2Cx", 3, {"a\b", E("^[2Cx")}},              // a cursor move drops it
       {"\ax", 3, {"a\b", "\a\r\nx"}},
+      {"\x7fx", 3, {"a\b", "\x7f\r\nx"}},  // DEL is dropped by the terminal: no cell
+      {std::string("\0x", 2), 3, {"a\b", std::string("\0\r\nx", 4)}},
+      {"\xb0", 3, {"a\b", "\r\n\xb0"}},
   };
+  // The PC's glyphs below 0x20 are cells like any letter: faces, suits,
+  // arrows, notes.
+  for (int b : {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x19, 0x1C,
+                0x1D, 0x1E, 0x1F}) {
+    const std::string glyph(1, static_cast<char>(b));
+    cases.push_back({glyph + "x", 3, {"a\b", "\r\n" + glyph + "x"}});
+  }
   out_->WiderTerminal = true;
   for (const Case& c : cases) {
     Do([&] { out_->PlaceCursor(1, Byte(c.row)); });

@@ -39,9 +39,6 @@ constexpr char32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Bits of the controls the console acts on: 00, 07-0F, 18, 1A, 1B.
-constexpr uint32_t kControls = 0x0D00FF81;
-
 constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A;
 
 }  // namespace
@@ -53,8 +50,6 @@ int Cp437ByteOf(char32_t CodePoint) {
     if (kCp437[b] == CodePoint) return b;
   return -1;
 }
-
-bool Cp437IsControl(uint8_t Byte) { return Byte < 0x20 && ((kControls >> Byte) & 1) != 0; }
 
 void AppendUtf8(std::string& Out, char32_t CodePoint) {
   if (CodePoint < 0x80) {
@@ -69,22 +64,27 @@ void AppendUtf8(std::string& Out, char32_t CodePoint) {
   }
 }
 
+namespace {
+
+// A byte outside sequences: a control or ASCII as it is, else its glyph.
+void AppendCharacter(uint8_t Byte, std::string& Out) {
+  if (Cp437IsControl(Byte) || Byte == 0x7F || (Byte >= 0x20 && Byte < 0x7F))
+    Out += static_cast<char>(Byte);
+  else
+    AppendUtf8(Out, Cp437CodePoint(Byte));
+}
+
+}  // namespace
+
 void Cp437ToUtf8::StepGround(uint8_t Byte, std::string& Out) {
-  state_ = State::Ground;
-  if (Byte == kEsc) {
-    state_ = State::Escape;
-    Out += static_cast<char>(Byte);
-  } else if (Cp437IsControl(Byte) || Byte == 0x7F || (Byte >= 0x20 && Byte < 0x7F)) {
-    Out += static_cast<char>(Byte);
-  } else {
-    AppendUtf8(Out, kCp437[Byte]);
-  }
+  state_ = Byte == kEsc ? State::Escape : State::Ground;
+  AppendCharacter(Byte, Out);
 }
 
 void Cp437ToUtf8::Step(uint8_t Byte, std::string& Out) {
   // Within a sequence a byte of the upper half is no part of it: the
   // sequence is given up and the byte is a character (except in a string,
-  // which passes whole).
+  // which it belongs to).
   const bool sequenceByte = Byte < 0x80;
   switch (state_) {
     case State::Ground:
@@ -105,7 +105,7 @@ void Cp437ToUtf8::Step(uint8_t Byte, std::string& Out) {
       } else if (state_ == State::Escape) {
         if (Byte == '[')
           state_ = State::Csi;
-        else if (Byte == ']' || Byte == 'P' || Byte == 'X' || Byte == '^' || Byte == '_')
+        else if (Byte == 'P' || Byte == 'X' || Byte == '^' || Byte == '_')
           state_ = State::String;
         else if (Byte < 0x30)
           state_ = State::EscapeIntermediate;
@@ -118,9 +118,13 @@ void Cp437ToUtf8::Step(uint8_t Byte, std::string& Out) {
       }
       return;
     case State::String:
+    case State::TextString:
       // ESC ends the string as it starts a sequence: ESC "\" is the
       // string terminator, and any other sequence is one of its own.
-      Out += static_cast<char>(Byte);
+      if (state_ == State::TextString)
+        AppendCharacter(Byte, Out);
+      else
+        Out += static_cast<char>(Byte);
       if (Byte == kEsc)
         state_ = State::Escape;
       else if (Byte == kBel || Byte == kCan || Byte == kSub)

@@ -81,8 +81,8 @@ TEST(Cp437Utf8, SequencesPassUntranslated) {
       {"\x1b(U\x1b[0m\xb0", "\x1b(U\x1b[0m" + Utf8(U"░")},
       {"\x1b[?25l\x1b[6n\x1b" "7\x1b" "8", "\x1b[?25l\x1b[6n\x1b" "7\x1b" "8"},
       // strings keep every byte up to their end, BEL or ESC "\"
-      {"\x1b]2;caf\xe9\x07\xe9", "\x1b]2;caf\xe9\x07" + Utf8(U"Θ")},
       {"\x1bPq\x10\xdb\x1b\\\xdb", "\x1bPq\x10\xdb\x1b\\" + Utf8(U"█")},
+      {"\x1b_a\x82\x07\x82", "\x1b_a\x82\x07" + Utf8(U"é")},
       // a control inside a sequence is carried out, the sequence goes on
       {"\x1b[2\r;5H\x10", "\x1b[2\r;5H" + Utf8(U"►")},
       {"\x1b[\x10" "5m", "\x1b[\x10" "5m"},
@@ -90,6 +90,25 @@ TEST(Cp437Utf8, SequencesPassUntranslated) {
       {"\x1b[3\x18\x10", "\x1b[3\x18" + Utf8(U"►")},
       {"\x1b[3\xdb" "m", "\x1b[3" + Utf8(U"█") + "m"},
       {"\x1b\xdb", "\x1b" + Utf8(U"█")},
+  };
+  for (const Case& c : cases) {
+    Cp437ToUtf8 t;
+    EXPECT_EQ(t.Translate(c.in), c.want) << testing::PrintToString(c.in);
+  }
+}
+
+// A window title is text: its characters are translated as the rest, its
+// introducer, controls and end pass as they are.
+TEST(Cp437Utf8, OscTextIsTranslated) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"\x1b]0;caf\x82\x07\x82", "\x1b]0;caf" + Utf8(U"é") + "\x07" + Utf8(U"é")},
+      {"\x1b]2;\xdb\x10\x1b\\\xb0", "\x1b]2;" + Utf8(U"█►") + "\x1b\\" + Utf8(U"░")},
+      {"\x1b]0;a\tb\x7f\x07", "\x1b]0;a\tb\x7f\x07"},
+      // CAN ends it, and so does a sequence that starts inside it
+      {"\x1b]0;\x82\x18\x82", "\x1b]0;" + Utf8(U"é") + "\x18" + Utf8(U"é")},
+      {"\x1b]0;\x82\x1b[1m\x82", "\x1b]0;" + Utf8(U"é") + "\x1b[1m" + Utf8(U"é")},
   };
   for (const Case& c : cases) {
     Cp437ToUtf8 t;

@@ -8,12 +8,15 @@
 //                                           UTF-8; elsewhere the program itself
 //   cp437pty --probe                        asks the terminal whether it decodes
 //                                           UTF-8: 0 yes, 1 no, 2 no answer
+// "--" before PROGRAM ends our options. A program that cannot be run gives
+// 127 when it is not found and 126 otherwise, as the shells do.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +34,7 @@
 #include "cp437pty/CursorReport.h"
 #include "cp437pty/Cp437Utf8.h"
 #include "cp437pty/Utf8ToCp437.h"
+#include "cp437pty/WordWrap.h"
 #include "cp437pty/WriteAll.h"
 
 namespace {
@@ -56,6 +60,9 @@ extern "C" void OnSignal(int sig) {
 int g_terminalFd = -1;
 termios g_terminalSaved{};
 volatile sig_atomic_t g_terminalRaw = 0;
+// The probe's test character is on the line, to be cleared on every way out.
+volatile sig_atomic_t g_probeOnLine = 0;
+constexpr char kClearLine[] = "\r\x1b[K";
 // The output is a terminal taller than the magazine's 25 rows: a scroll
 // region the program leaves behind would keep the shell to its top rows.
 volatile sig_atomic_t g_tallWindow = 0;
@@ -89,6 +96,9 @@ bool WasIgnored(int sig) { return g_before[sig].sa_handler == SIG_IGN; }
 // The terminal goes back as it was, and then the signal does what it did
 // before: sent again, whoever sent it, while a fault recurs on return.
 extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  if (g_probeOnLine && write(1, kClearLine, sizeof kClearLine - 1) < 0) {
+    // the terminal is gone: nothing to clear
+  }
   PutTerminalBack();
   LeaveWholeWindowScrolling();
   sigaction(sig, &g_before[sig], nullptr);
@@ -223,6 +233,10 @@ bool StopSelf(Terminal& term) {
 
 constexpr int kTimedOut = 0, kReadable = 1;
 
+// How long after the probe's question a cursor report among the keys is
+// still its answer; later it is a key (Shift+F3 on some terminals).
+constexpr auto kLateAnswerFor = std::chrono::seconds(5);
+
 // Waits for a key until Deadline (none: no limit) with the terminal raw,
 // suspending and resuming on the way. Returns kReadable, kTimedOut, or the
 // negated number of a signal that ends the wait.
@@ -256,9 +270,10 @@ int AwaitKey(Terminal& term, const Clock::time_point* deadline) {
 }
 
 struct ProbeOutcome {
-  bool Asked = false;  // the question went out
-  int Answer = 2;      // 0 decodes UTF-8, 1 does not, 2 no answer
-  int Signal = 0;      // a signal ended the wait
+  bool Asked = false;           // the question went out
+  Clock::time_point AskedAt{};  // just before
+  int Answer = 2;               // 0 decodes UTF-8, 1 does not, 2 no answer
+  int Signal = 0;               // a signal ended the wait
 };
 
 // Writes a two-byte UTF-8 character at the start of the line and asks where
@@ -271,9 +286,14 @@ ProbeOutcome Probe(Terminal& term, CursorReportFilter& report, std::string& keys
   ProbeOutcome o;
   if (!isatty(0) || !isatty(1)) return o;
   term.MakeRaw();
-  if (!WriteAll(1, "\r\xc3\xa9\x1b[6n", 7)) return o;
+  g_probeOnLine = 1;
+  o.AskedAt = Clock::now();  // before it can be answered
+  if (!WriteAll(1, "\r\xc3\xa9\x1b[6n", 7)) {
+    g_probeOnLine = 0;
+    return o;
+  }
   o.Asked = true;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(1000);
+  const Clock::time_point deadline = o.AskedAt + std::chrono::milliseconds(1000);
   while (!report.Found()) {
     const int r = AwaitKey(term, &deadline);
     if (r < 0) o.Signal = -r;
@@ -285,7 +305,8 @@ ProbeOutcome Probe(Terminal& term, CursorReportFilter& report, std::string& keys
     else if (n == 0 || (errno != EAGAIN && errno != EINTR))
       break;  // the terminal is gone
   }
-  WriteAll(1, "\r\x1b[K", 4);
+  WriteAll(1, kClearLine, sizeof kClearLine - 1);
+  g_probeOnLine = 0;
   if (report.Found()) o.Answer = report.Column() == 2 ? 0 : report.Column() == 3 ? 1 : 2;
   return o;
 }
@@ -306,17 +327,25 @@ bool LocaleIsUtf8() {
   return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
 }
 
-// A window too small for the magazine's 80 x 25 screen: the reader is told
-// so and chooses. Returns 0 to go on, else the exit status.
-int SmallWindowNote(Terminal& term) {
+// A window too small for the 80 x 25 screen of Program: the reader is told
+// so, in lines broken between words, and chooses. Returns 0 to go on, else
+// the exit status.
+int SmallWindowNote(Terminal& term, const char* program) {
   if (!term.IsInput()) return 0;
   const winsize ws = term.Size();
   if (ws.ws_col >= 80 && ws.ws_row >= 25) return 0;
   const int out = isatty(1) ? 1 : 2;
-  const std::string note = "quire needs a window of at least 80x25; this one is " +
+  const char* slash = std::strrchr(program, '/');
+  const std::string name = slash && slash[1] ? slash + 1 : program;
+  const std::string text = name + " needs a window of at least 80x25; this one is " +
                            std::to_string(ws.ws_col) + "x" + std::to_string(ws.ws_row) +
                            ". Resize it, or run it in: tmux new -x 80 -y 25. Press Enter to go "
                            "on anyway, or Ctrl+C to stop.";
+  std::string note;
+  for (const std::string& line : WrapWords(text, ws.ws_col)) {
+    if (!note.empty()) note += "\r\n";
+    note += line;
+  }
   term.MakeRaw();
   WriteAll(out, note);
   for (;;) {
@@ -332,17 +361,44 @@ int SmallWindowNote(Terminal& term) {
   }
 }
 
+// The status of a program that could not be run, as the shells give it.
+int ExecFailureStatus(int err) { return err == ENOENT ? 127 : 126; }
+
+// Says on our standard error why Program could not be run; returns the status.
+int ReportExecFailure(const char* program, int err) {
+  struct stat st {};
+  // exec finds a directory not runnable; the shells name it for what it is
+  if (err == EACCES && std::strchr(program, '/') && stat(program, &st) == 0 && S_ISDIR(st.st_mode))
+    err = EISDIR;
+  std::fprintf(stderr, "cp437pty: %s: %s\n", program, std::strerror(err));
+  return ExecFailureStatus(err);
+}
+
 // The child: the pty is its terminal. Keys that come from something other
 // than a terminal are its own standard input, so it reads them to their end.
-[[noreturn]] void RunChild(int slave, char** argv, bool keysFromTerminal) {
+// Should exec fail, its errno goes to ExecReport (closed by a successful one).
+[[noreturn]] void RunChild(int slave, char** argv, bool keysFromTerminal, int execReport) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
+  execReport = fcntl(execReport, F_DUPFD_CLOEXEC, 3);  // clear of the descriptors set below
   for (int fd = keysFromTerminal ? 0 : 1; fd < 3; ++fd) dup2(slave, fd);
   if (slave > 2) close(slave);
   UncatchSignals();
   execvp(argv[0], argv);
-  std::fprintf(stderr, "cp437pty: %s: %s\r\n", argv[0], std::strerror(errno));
-  _exit(127);
+  const int err = errno;
+  if (write(execReport, &err, sizeof err) < 0) {
+    // the parent is gone
+  }
+  _exit(ExecFailureStatus(err));
+}
+
+// In the parent: the errno of the child's failed exec, 0 once it has run.
+int ExecError(int execReport) {
+  int err = 0;
+  ssize_t n;
+  do n = read(execReport, &err, sizeof err);
+  while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(sizeof err) ? err : 0;
 }
 
 int ExitCode(int status) {
@@ -367,9 +423,15 @@ bool Catches(pid_t pid, int sig) {
 class Relay {
  public:
   // LateReport, when given, takes the answer to the probe's question out of
-  // the keys, should it still come.
-  Relay(int master, pid_t child, Terminal& term, bool translate, CursorReportFilter* lateReport)
-      : master_(master), child_(child), term_(term), translate_(translate), report_(lateReport) {}
+  // the keys, should it still come before LateUntil.
+  Relay(int master, pid_t child, Terminal& term, bool translate, CursorReportFilter* lateReport,
+        Clock::time_point lateUntil)
+      : master_(master),
+        child_(child),
+        term_(term),
+        translate_(translate),
+        report_(lateReport),
+        reportUntil_(lateUntil) {}
 
   // Carries bytes both ways until the child has ended and what it wrote is
   // relayed; returns the exit status. EarlyKeys were typed before it started.
@@ -647,6 +709,10 @@ class Relay {
     char buf[4096];
     ssize_t n = read(term_.KeysFd(), buf, sizeof buf);
     if (n > 0) {
+      if (report_ && Clock::now() >= reportUntil_) {
+        GiveUpReport();  // too late to be the answer: keys such as Shift+F3
+        report_ = nullptr;
+      }
       if (report_ && !report_->Found()) {
         std::string keys;
         report_->Feed(buf, static_cast<size_t>(n), keys);
@@ -694,6 +760,7 @@ class Relay {
   Terminal& term_;
   bool translate_;
   CursorReportFilter* report_;
+  Clock::time_point reportUntil_;
   Cp437ToUtf8 translator_;
   Utf8ToCp437 decoder_;
   std::string out_;
@@ -720,12 +787,25 @@ class Relay {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool probeOnly = argc == 2 && std::strcmp(argv[1], "--probe") == 0;
-  const bool automatic = argc >= 3 && std::strcmp(argv[1], "--auto") == 0;
-  char** program = argv + (automatic ? 2 : 1);
-  if (!probeOnly && (program[0] == nullptr || program[0][0] == '-')) {
-    std::fprintf(stderr,
-                 "usage: cp437pty [--auto] PROGRAM [ARGUMENTS...]\n       cp437pty --probe\n");
+  constexpr char kUsage[] =
+      "usage: cp437pty [--auto] [--] PROGRAM [ARGUMENTS...]\n"
+      "       cp437pty --probe\n"
+      "       cp437pty --help\n";
+  const auto is = [&](int i, const char* option) {
+    return i < argc && std::strcmp(argv[i], option) == 0;
+  };
+  if (argc == 2 && is(1, "--help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const bool probeOnly = argc == 2 && is(1, "--probe");
+  const bool automatic = is(1, "--auto");
+  int first = automatic ? 2 : 1;
+  const bool optionsEnded = is(first, "--");
+  if (optionsEnded) ++first;
+  char** program = argv + first;
+  if (!probeOnly && (program[0] == nullptr || (!optionsEnded && program[0][0] == '-'))) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   // Descriptors 0-2 closed at start would be taken by our own pipe and pty.
@@ -744,9 +824,10 @@ int main(int argc, char** argv) {
   CursorReportFilter report;
   std::string earlyKeys;  // typed while the terminal was asked
   bool translate = true, answerToCome = false;
+  Clock::time_point probeAskedAt{};
   if (probeOnly || automatic) {
     if (automatic) {
-      if (const int stop = SmallWindowNote(term)) return stop;
+      if (const int stop = SmallWindowNote(term, program[0])) return stop;
     }
     const ProbeOutcome probe = Probe(term, report, earlyKeys);
     if (probe.Signal) return 128 + probe.Signal;
@@ -755,14 +836,14 @@ int main(int argc, char** argv) {
     // answer is taken to be what the locale says.
     translate = isatty(1) && (probe.Answer == 0 || (probe.Answer == 2 && LocaleIsUtf8()));
     answerToCome = probe.Asked && !report.Found();
+    probeAskedAt = probe.AskedAt;
     // The program runs directly, unless keys typed meanwhile or an answer
     // still to come need us in between.
     if (!translate && !answerToCome && earlyKeys.empty()) {
       term.PutBack();
       UncatchSignals();
       execvp(program[0], program);
-      std::fprintf(stderr, "cp437pty: %s: %s\n", program[0], std::strerror(errno));
-      return 127;
+      return ReportExecFailure(program[0], errno);
     }
   }
 
@@ -775,6 +856,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  int execReport[2];
+  if (pipe2(execReport, O_CLOEXEC) != 0) {
+    std::perror("cp437pty: pipe");
+    return 1;
+  }
   const pid_t child = fork();
   if (child < 0) {
     std::perror("cp437pty: fork");
@@ -782,11 +868,20 @@ int main(int argc, char** argv) {
   }
   if (child == 0) {
     close(master);
-    RunChild(slave, program, term.IsInput());
+    RunChild(slave, program, term.IsInput(), execReport[1]);
   }
   close(slave);
+  close(execReport[1]);
+  const int execError = ExecError(execReport[0]);
+  close(execReport[0]);
+  if (execError) {
+    waitpid(child, nullptr, 0);
+    term.PutBack();
+    return ReportExecFailure(program[0], execError);
+  }
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   if (term.InForeground()) term.MakeRaw();
-  Relay relay(master, child, term, translate, answerToCome ? &report : nullptr);
+  Relay relay(master, child, term, translate, answerToCome ? &report : nullptr,
+              probeAskedAt + kLateAnswerFor);
   return relay.Run(earlyKeys);  // the outer terminal is given back as term goes
 }

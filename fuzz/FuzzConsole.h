@@ -32,14 +32,16 @@ class FuzzConsole {
 
   // Empties the terminal's record and puts the console back to its start,
   // so that every input starts alike and a crash reproduces on its own: no
-  // escape sequence half-way through the writer, no key left over.
-  void Reset() {
+  // escape sequence half-way through the writer, no key left over. Wide: the
+  // terminal has more than 80 columns, and the writer wraps by hand.
+  void Reset(bool Wide = false) {
     while (ConsoleIn->KeyWaiting()) ConsoleIn->GetKey();
     // A fresh reader: its ring starts at the front, so keys sent together
     // arrive in one read whatever the inputs before left.
     delete ConsoleIn;
     ConsoleIn = new TInput();
     ConsoleOut->FlushBuffer();
+    ConsoleOut->WiderTerminal = Wide;
     ConsoleOut->EscState = 0;
     ConsoleOut->EscParams = ShortString();
     (void)!ftruncate(out_, 0);

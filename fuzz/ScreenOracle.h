@@ -8,6 +8,12 @@
 // control byte instead of showing it, and where a line end or a backspace
 // comes while it waits at column 80 to wrap; the model notes when that
 // happened, and the terminal is then not held to the shadow screen.
+//
+// On a terminal wider than 80 columns (Wide) the writer makes that wait
+// itself: a backspace after the cell in column 80, then CR LF before the
+// next byte the terminal shows as a cell. The terminal, as wide, must then
+// show in its top-left 80 x 25 corner what an 80-column one shows, and
+// nothing beside it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@ namespace oracle {
 
 constexpr int kCols = 80;
 constexpr int kRows = 25;
+constexpr int kWideCols = 100;  // the terminal of a wide run
+constexpr int kWideRows = 30;
 constexpr char kEsc = '\x1b';
 
 [[noreturn]] inline void Fail(const std::string& what) {
@@ -51,6 +59,8 @@ struct ScreenModel {
   int WrapRow = 0;
   bool TerminalDiffers = false;
   std::string Shown;  // every byte through the character writer, in order
+  bool Wide = false;
+  bool WrapHeld = false;  // Wide: the writer holds the wrap after column 80
 
   void Clear() {
     for (auto& row : Cells)
@@ -62,14 +72,23 @@ struct ScreenModel {
     X = static_cast<int>(x < 1 ? 1 : x > kCols ? kCols : x);
     Y = static_cast<int>(y < 1 ? 1 : y > kRows ? kRows : y);
     Pending = false;
+    WrapHeld = false;
   }
 
   // One byte through the character writer.
   void Put(uint8_t c) {
+    // The terminal shows every byte as a cell but the controls it acts on
+    // and DEL, which it drops.
+    const bool shown = !Cp437IsControl(c) && c != 0x7F;
+    if (WrapHeld && shown) {
+      Shown += "\r\n";
+      WrapHeld = false;
+    }
     Shown += static_cast<char>(c);
     if (c == '\b' || c == '\r' || c == '\n') {
       if (Pending) TerminalDiffers = true;
       Pending = false;
+      WrapHeld = false;
       if (c == '\b' && X > 1) --X;
       if (c == '\r') X = 1;
       if (c == '\n') {
@@ -78,11 +97,15 @@ struct ScreenModel {
       }
       return;
     }
-    if (Cp437IsControl(c) || c == 0x7F) TerminalDiffers = true;  // acted on or dropped, not shown
-    if (Pending && WrapRow == kRows) TerminalDiffers = true;     // the terminal scrolls
+    if (!shown) TerminalDiffers = true;                       // acted on or dropped
+    if (Pending && WrapRow == kRows) TerminalDiffers = true;  // the terminal scrolls
     Cells[Y][X] = {c, Attr, false, 0};
     Pending = X == kCols;
     if (Pending) WrapRow = Y;
+    if (Pending && Wide) {
+      Shown += '\b';
+      WrapHeld = true;
+    }
     if (X < kCols) {
       ++X;
     } else {
@@ -101,10 +124,12 @@ struct ScreenModel {
     }
   }
 
-  // A sequence the terminal takes whole without drawing: one that is not a
-  // cursor move may still end the wait at column 80.
+  // A sequence through the character writer that the terminal takes whole
+  // without drawing: one that is not a cursor move may still end the wait
+  // at column 80, and the writer no longer holds its wrap.
   void SilentSequence() {
     if (Pending) TerminalDiffers = true;
+    WrapHeld = false;
   }
 };
 
@@ -182,7 +207,13 @@ inline void CheckRun(const ScreenModel& m, std::string_view sent) {
   if (shown != m.Shown) Fail("sent \"" + Printable(shown) + "\"\n  not \"" + Printable(m.Shown) + "\"");
   if (m.TerminalDiffers) return;
 
-  static vt::VtScreen term;
+  static vt::VtScreen narrow;
+  static vt::VtScreen& wide = [] () -> vt::VtScreen& {
+    static vt::VtScreen screen;
+    screen.SetSize(kWideCols, kWideRows);
+    return screen;
+  }();
+  vt::VtScreen& term = m.Wide ? wide : narrow;
   term.SetUtf8(true);
   term.Reset();
   Cp437ToUtf8 utf8;
@@ -203,6 +234,11 @@ inline void CheckRun(const ScreenModel& m, std::string_view sent) {
         Fail("terminal cell " + Where(x, y) + " in colour " + std::to_string(shown) + ", the shadow's " +
              std::to_string(attr) + "\n" + term.Dump());
     }
+  for (int y = 1; y <= term.Rows(); ++y)
+    for (int x = y <= kRows ? kCols + 1 : 1; x <= term.Cols(); ++x)
+      if (!Blank(term.CodePointAt(x, y)))
+        Fail("terminal cell " + Where(x, y) + " beside the screen shows U+" + std::to_string(term.CodePointAt(x, y)) +
+             "\n" + term.Dump());
   const int col = m.Pending ? kCols : out.CursorX;
   const int row = m.Pending ? m.WrapRow : out.CursorY;
   if (term.CursorCol() != col || term.CursorRow() != row)

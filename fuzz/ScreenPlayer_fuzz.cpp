@@ -6,9 +6,10 @@
 // the shadow holds.
 //
 // The last byte of the input steers the run: the pace (1 to 7), whether the
-// file starts with NULs (drawn as nothing) that put the 4096-byte block
-// boundary inside the input, whether the input comes twice, and up to three
-// keys taken from the first bytes.
+// terminal is wider than 80 columns, whether the file starts with NULs
+// (drawn as nothing) that put the 4096-byte block boundary inside the input,
+// whether the input comes twice, and up to three keys taken from the first
+// bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -282,9 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlayerClockMs = FuzzConsole::Clock;
   EscapePauseMs = 0;  // a lone Esc is the Esc key at once
   ProgramArgc = 0;
-  console.Reset();
-
   const uint8_t steer = size ? data[size - 1] : 0;
+  const bool wide = (steer & 0x04) != 0;
+  console.Reset(wide);
+
   const LongInt speed = 1 + steer % 7;
   std::string file;
   if ((steer & 0x08) && size > 0) file.assign(static_cast<size_t>(kBlock - 1 - data[0] % size), '\0');
@@ -304,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzConsole::CheckCursor();
 
   oracle::ScreenModel model;
+  model.Wide = wide;
   model.Clear();
   PlayerModel player(model, file, keys, speed);
   player.Run();

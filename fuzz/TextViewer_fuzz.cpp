@@ -5,6 +5,7 @@
 // viewer's top line and column, a shown match is marked on its word wherever
 // its line is drawn, find-again goes on to the next matching line, and F10
 // twice gives back every cell.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,36 +24,74 @@ namespace {
   std::abort();
 }
 
-// A text of the letters a-d, spaces, line ends and foreground pipe codes
-// |01 to |08, one element a byte, so that words repeat and lines vary. Two
-// characters at least lie between two codes, which keeps a drawn row within
-// a short string.
+// A text of the letters a-d, spaces, line ends, foreground pipe codes |01
+// to |08 and bars that are no codes, one element a byte, so that words
+// repeat and lines vary. A code or a bar may also come as a run of 20 (a
+// bar then with an "a" after each), which crowds a row with codes and bars.
 std::string TextOf(const uint8_t* data, size_t size) {
   std::string t;
-  int sinceCode = 2;
   for (size_t i = 0; i < size; ++i) {
     const int b = data[i];
-    int kind = b & 7;
-    if (kind == 6 && sinceCode < 2) kind = 7;
-    ++sinceCode;
-    switch (kind) {
+    const int run = (b & 0xC0) == 0xC0 ? 20 : 1;
+    switch (b & 7) {
       case 4: t += ' '; break;
-      case 5: t += '\n'; sinceCode = 2; break;
-      case 6: t += "|0" + std::string(1, static_cast<char>('1' + ((b >> 3) & 7))); sinceCode = 0; break;
-      case 7: t += 'a'; break;
+      case 5: t += '\n'; break;
+      case 6:
+        for (int n = 0; n < run; ++n) t += "|0" + std::string(1, static_cast<char>('1' + ((b >> 3) & 7)));
+        break;
+      case 7:
+        for (int n = 0; n < run; ++n) t += run > 1 ? "|a" : "|";
+        break;
       default: t += static_cast<char>('a' + (b & 3));
     }
   }
   return t;
 }
 
+// In these texts a code is "|0" and a digit; every other "|" is no code,
+// whatever follows it, and takes a column like a letter.
+bool CodeAt(const std::string& line, size_t i) {
+  return line[i] == '|' && i + 2 < line.size() && line[i + 1] == '0';
+}
+
 // The line as drawn: its pipe codes take no columns.
 std::string Drawn(const std::string& line) {
   std::string d;
   for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '|' && i + 2 < line.size() && line[i + 1] == '0') i += 2;
+    if (CodeAt(line, i)) i += 2;
     else d += line[i];
   return d;
+}
+
+// What a row of Take columns shows of the line from drawn column Left on.
+// A row is one short string filled with spaces to a column more than it
+// takes, so a crowded one ends before the code that would not fit, the
+// code in force at its start counted.
+std::string RowShows(const std::string& line, LongInt left, LongInt take) {
+  size_t i = 0;
+  size_t codes = 0;
+  for (LongInt drawn = 0; i < line.size() && drawn < left;) {
+    if (CodeAt(line, i)) {
+      codes = 3;
+      i += 3;
+    } else {
+      ++drawn;
+      ++i;
+    }
+  }
+  std::string shown;
+  while (i < line.size()) {
+    if (CodeAt(line, i)) {
+      codes += 3;
+      if (static_cast<size_t>(take) + 1 + codes > 255) break;
+      i += 3;
+    } else if (static_cast<LongInt>(shown.size()) == take) {
+      break;
+    } else {
+      shown += line[i++];
+    }
+  }
+  return shown;
 }
 
 struct TCellCopy {
@@ -75,18 +114,19 @@ void CheckWindow(const ttextviewer& v, const TViewerSearch& search, LongInt matc
   const LongInt left = v.LeftCol < 0 ? 0 : v.LeftCol;
   for (LongInt i = 0; i <= v.WinH && i < count; ++i) {
     const LongInt lineNo = v.TopLine + i;
-    const std::string drawn = Drawn(v.Lines[static_cast<size_t>(lineNo)]);
+    const std::string shown = RowShows(v.Lines[static_cast<size_t>(lineNo)], left, v.WinW - 1);
     const int y = v.WinY + static_cast<int>(i);
     // Where the shown match lies on this row, in window columns from 1.
     LongInt markFrom = 0, markTo = -1;
     if (search.MatchShown && lineNo == matchLine) {
       markFrom = static_cast<LongInt>(Drawn(v.Lines[static_cast<size_t>(lineNo)].substr(0, search.MatchPos - 1)).size()) -
                  left + 1;
-      markTo = markFrom + static_cast<LongInt>(search.FindText.size()) - 1;
+      markTo = std::min(markFrom + static_cast<LongInt>(search.FindText.size()) - 1,
+                        static_cast<LongInt>(shown.size()));
     }
     for (int c = 1; c <= v.WinW - 1; ++c) {
-      const size_t at = static_cast<size_t>(left) + static_cast<size_t>(c) - 1;
-      const char want = at < drawn.size() ? drawn[at] : ' ';
+      const size_t at = static_cast<size_t>(c) - 1;
+      const char want = at < shown.size() ? shown[at] : ' ';
       const int x = v.WinX + c - 1;
       if (vt.CharAt(x, y) != static_cast<uint8_t>(want))
         Fail("line " + std::to_string(lineNo) + " column " + std::to_string(c) + ": '" +

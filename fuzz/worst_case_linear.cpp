@@ -1,17 +1,24 @@
 // Every parser over 1 MB inputs built to be its worst case: many parameters,
-// pipe codes, ESC bytes, line ends or form feeds, or one long line. The
-// measure is the number of comparisons the instrumented code makes per input
-// byte, counted through the fuzz build's comparison hooks: a parser that reads
-// its input once makes a few dozen (a few thousand where one byte clears the
-// screen), whatever the machine's load; one that goes over what it has read
-// again for every parameter, code or line makes hundreds of thousands. A time limit well beyond any linear run catches what
-// compares nothing (a loop of copies).
+// pipe codes, ESC bytes, line ends or form feeds, or one long line. Two
+// measures of growth, neither a time limit on a normal path:
+// - the comparisons the instrumented code makes per input byte, counted
+//   through the fuzz build's comparison hooks: a parser that reads its input
+//   once makes a few dozen (a few thousand where one byte clears the screen),
+//   whatever the machine's load; one that goes over what it has read again
+//   for every parameter, code or line makes hundreds of thousands;
+// - the processor time of a byte of the 1 MB input against one of the same
+//   shape at 16 KB, both run here, for work that compares nothing: moving,
+//   copying or allocating what was read again for every parameter, code or
+//   line, inside the standard library, which the fuzz build does not
+//   instrument. It costs about as much a byte at both sizes if linear and
+//   64 times as much at 1 MB if quadratic. The thread's own processor time,
+//   so that other work on the machine counts for little.
 //   worst_case_linear PARSER   (screen-player, ansi-string, ansi-file, viewer-load, keys)
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,65 +37,97 @@
 namespace {
 
 constexpr size_t kSize = 1 << 20;
+constexpr size_t kSmallSize = kSize / 64;
 // A form feed clears the whole shadow screen, 4000 cells: the most work one
 // byte asks for. Going over the input again costs some 500 000 a byte.
 constexpr uint64_t kComparisonsPerByte = 20000;
+// How many times a byte of the 1 MB input may cost a byte of the small one:
+// well above what a loaded machine's caches make of a linear parser, well
+// below the 64 of a quadratic one.
+constexpr double kGrowth = 8;
+// Any quadratic work over 1 MB takes seconds; below this much processor time
+// what differs between the sizes is the machine, not the parser.
+constexpr double kFloorSeconds = 1;
+// The small input runs a few times and counts its cheapest, which leaves out
+// a first run's page faults and the odd stall.
+constexpr int kSmallRuns = 3;
+// A run that stalls without using the processor, such as a read that never
+// returns.
 constexpr unsigned kLimitSeconds = 120;
 
 uint64_t g_comparisons = 0;
 uint64_t g_budget = UINT64_MAX;  // the count at which the running input is over its limit
 
-// Head, then Unit over and over up to 1 MB, then Tail.
-std::string Fill(const std::string& head, const std::string& unit, const std::string& tail = "") {
-  std::string s = head;
-  while (s.size() + unit.size() + tail.size() <= kSize) s += unit;
-  return s + tail;
-}
-
+// A worst case of any size: Head, then Unit over and over, then Tail.
 struct TInputCase {
   const char* Name;
-  std::string Bytes;
+  std::string Head, Unit, Tail;
+
+  std::string Bytes(size_t size) const {
+    std::string s = Head;
+    while (s.size() + Unit.size() + Tail.size() <= size) s += Unit;
+    return s + Tail;
+  }
 };
 
 // Inputs for the parsers of text and screens.
 std::vector<TInputCase> TextCases() {
   return {
-      {"parameters", Fill("\x1b[", "1;", "m")},
-      {"empty parameters", Fill("\x1b[", ";", "H")},
-      {"long parameter", Fill("\x1b[", "9", "m")},
-      {"sequences", Fill("", "\x1b[1;31m")},
-      {"escapes", Fill("", "\x1b")},
-      {"pipe codes", Fill("", "|07")},
-      {"bars", Fill("", "|")},
-      {"long line", Fill("", "A")},
-      {"LF", Fill("", "\n")},
-      {"CR LF", Fill("", "\r\n")},
-      {"CR", Fill("", "\r")},
-      {"form feeds", Fill("", "\f")},
+      {"parameters", "\x1b[", "1;", "m"},
+      {"empty parameters", "\x1b[", ";", "H"},
+      {"long parameter", "\x1b[", "9", "m"},
+      {"sequences", "", "\x1b[1;31m", ""},
+      {"escapes", "", "\x1b", ""},
+      {"pipe codes", "", "|07", ""},
+      {"bars", "", "|", ""},
+      {"long line", "", "A", ""},
+      {"LF", "", "\n", ""},
+      {"CR LF", "", "\r\n", ""},
+      {"CR", "", "\r", ""},
+      {"form feeds", "", "\f", ""},
   };
 }
 
 // Inputs for the key decoder.
 std::vector<TInputCase> KeyCases() {
   return {
-      {"escapes", Fill("", "\x1b")},
-      {"open sequences", Fill("", "\x1b[")},
-      {"modified keys", Fill("", "\x1b[1;5A")},
-      {"function keys", Fill("", "\x1b[21~")},
-      {"typing", Fill("", "a")},
+      {"escapes", "", "\x1b", ""},
+      {"open sequences", "", "\x1b[", ""},
+      {"modified keys", "", "\x1b[1;5A", ""},
+      {"function keys", "", "\x1b[21~", ""},
+      {"typing", "", "a", ""},
   };
 }
 
 FuzzConsole* g_console = nullptr;
 const char* g_running = "";
 
-// Says which input went over and stops there.
-void OverLimit(int) {
-  const char head[] = "worst_case_linear: over the limit on ";
+// Says which input went over which limit and stops there.
+void Stop(const char* why) {
+  const char head[] = "worst_case_linear: ";
   (void)!write(2, head, sizeof head - 1);
+  (void)!write(2, why, std::strlen(why));
   (void)!write(2, g_running, std::strlen(g_running));
   (void)!write(2, "\n", 1);
   std::abort();
+}
+void OverLimit(int) { Stop("over the limit on "); }
+void OverGrowth(int) { Stop("processor time grows faster than the input on "); }
+
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Stops the run once this thread has used Seconds more processor time
+// (0: never).
+timer_t g_cpuTimer;
+void CpuLimit(double seconds) {
+  itimerspec limit{};
+  limit.it_value.tv_sec = static_cast<time_t>(seconds);
+  limit.it_value.tv_nsec = static_cast<long>((seconds - static_cast<double>(limit.it_value.tv_sec)) * 1e9);
+  timer_settime(g_cpuTimer, 0, &limit, nullptr);
 }
 
 void NoPause(Word) {}
@@ -144,6 +183,11 @@ int main(int argc, char** argv) {
   PlayerClockMs = FuzzConsole::Clock;  // the key checks, and the count, the same on every run
   EscapePauseMs = 0;
   signal(SIGALRM, OverLimit);
+  signal(SIGVTALRM, OverGrowth);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGVTALRM;
+  if (timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &g_cpuTimer) != 0) return 2;
 
   struct TParser {
     const char* Name;
@@ -164,20 +208,35 @@ int main(int argc, char** argv) {
     for (const TInputCase& c : p.Cases()) {
       const std::string name = std::string(p.Name) + ", " + c.Name;
       g_running = name.c_str();
-      console.Reset();
-      const auto start = std::chrono::steady_clock::now();
-      alarm(kLimitSeconds);
+      // One run of Bytes within its budget of comparisons; its processor time.
+      auto run = [&](const std::string& bytes) {
+        console.Reset();
+        alarm(kLimitSeconds);
+        const double start = CpuSeconds();
+        g_budget = g_comparisons + kComparisonsPerByte * bytes.size();
+        p.Run(bytes);
+        g_budget = UINT64_MAX;
+        const double took = CpuSeconds() - start;
+        alarm(0);
+        return took;
+      };
+      const std::string small = c.Bytes(kSmallSize);
+      double smallTook = run(small);
+      for (int i = 1; i < kSmallRuns; ++i) smallTook = std::min(smallTook, run(small));
+      const std::string bytes = c.Bytes(kSize);
+      const double perSmallByte = smallTook / static_cast<double>(small.size());
+      CpuLimit(std::max(kGrowth * perSmallByte * static_cast<double>(bytes.size()), kFloorSeconds));
       const uint64_t before = g_comparisons;
-      g_budget = before + kComparisonsPerByte * c.Bytes.size();
-      p.Run(c.Bytes);
-      g_budget = UINT64_MAX;
-      const uint64_t perByte = (g_comparisons - before) / c.Bytes.size();
-      alarm(0);
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      const double took = run(bytes);
+      CpuLimit(0);
+      const uint64_t perByte = (g_comparisons - before) / bytes.size();
       // Descriptor 1 is the fuzz console's screen.
-      std::fprintf(stderr, "%-32s %6llu comparisons a byte (at most %llu), %.2f s\n", g_running,
-                   static_cast<unsigned long long>(perByte), static_cast<unsigned long long>(kComparisonsPerByte),
-                   took.count());
+      std::fprintf(stderr,
+                   "%-32s %6llu comparisons a byte (at most %llu), %.2f s CPU, "
+                   "%.1f times a small byte (at most %.0f)\n",
+                   g_running, static_cast<unsigned long long>(perByte),
+                   static_cast<unsigned long long>(kComparisonsPerByte), took,
+                   took / static_cast<double>(bytes.size()) / perSmallByte, kGrowth);
     }
   }
   return found ? 0 : 1;

@@ -46,26 +46,6 @@ Byte PipeAttr(Byte current, int v) {
   return static_cast<Byte>(((v - 16) * 16 + (current & 15)) & 0xFF);
 }
 
-// The length of the pipe code at Line[i] as the console's pipe writer takes
-// it ("00", or a pair whose value as a byte is not 0); 0 for a character.
-size_t PipeCodeAt(std::string_view line, size_t i) {
-  if (line[i] != '|') return 0;
-  const ShortString pair(line.substr(i + 1, 2));
-  return pair == "00" || (TextToInt(pair) & 0xFF) != 0 ? 1 + pair.Length() : 0;
-}
-
-// How many columns the characters Line[0 .. End) take as drawn.
-LongInt DrawnColumns(std::string_view line, size_t end = std::string_view::npos) {
-  end = std::min(end, line.size());
-  LongInt drawn = 0;
-  for (size_t i = 0; i < end;) {
-    const size_t n = PipeCodeAt(line, i);
-    if (n == 0) ++drawn;
-    i += n == 0 ? 1 : n;
-  }
-  return drawn;
-}
-
 // What a row shows of a line from column From (0-based, as drawn) on, at
 // most Take columns: the colour codes in force there, then the line's
 // characters from RawFrom on, up to the last column shown and the codes
@@ -74,6 +54,9 @@ struct TRowText {
   ShortString S;
   LongInt Prefix = 0;  // characters of S before the line's own
   LongInt RawFrom = 0;
+  // The columns S takes, counted over the line: a "|" that is no code there
+  // stays one when the row ends one or two characters after it.
+  LongInt Drawn = 0;
 };
 
 TRowText RowText(std::string_view line, LongInt from, LongInt take) {
@@ -85,7 +68,7 @@ TRowText RowText(std::string_view line, LongInt from, LongInt take) {
   std::string_view fore, back;
   bool backLast = false;
   for (LongInt drawn = 0; i < line.size() && drawn < from;) {
-    if (const size_t n = PipeCodeAt(line, i)) {
+    if (const size_t n = PipeCodeLength(line, i)) {
       const std::string_view code = line.substr(i, n);
       const bool isBack = (TextToInt(ShortString(code.substr(1))) & 0xFF) >= 16;
       (isBack ? back : fore) = code;
@@ -104,8 +87,9 @@ TRowText RowText(std::string_view line, LongInt from, LongInt take) {
   // one short string: a row crowded with codes ends before the code that
   // would not fit, instead of the padding's width wrapping round.
   size_t codes = text.size();
-  for (LongInt shown = 0; end < line.size();) {
-    if (const size_t n = PipeCodeAt(line, end)) {
+  LongInt& shown = row.Drawn;
+  while (end < line.size()) {
+    if (const size_t n = PipeCodeLength(line, end)) {
       codes += n;
       if (static_cast<size_t>(take) + 1 + codes > static_cast<size_t>(ShortString::kMax)) break;
       end += n;
@@ -127,13 +111,13 @@ LongInt BoundTop(LongInt top, LongInt winH, LongInt count) {
   return count <= winH ? 0 : top;
 }
 
-// Lays S over Row from column X the way WritePipeAt draws it: same codes,
-// same count of cells, same filling. Cols[i - 1] gets the column character i
+// Lays S over Row from column X the way DrawRow draws it: same codes, same
+// count of cells, same filling. Cols[i - 1] gets the column character i
 // of S lands on, 0 for the characters of a code and those not drawn.
 void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 256>& Cols, Byte X,
                 Byte Attr, const ShortString& S) {
   Cols.fill(0);
-  LongInt pad = VisibleLength(S);
+  LongInt pad = PipeDrawnColumns(S.View());
   int col = OnScreenCol(X);
   auto put = [&](char ch) {
     if (col <= kConsoleCols) Row[col] = {Attr, ch};
@@ -141,7 +125,7 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 2
   };
   int i = 1;
   while (i <= S.Length()) {
-    if (PipeCodeAt(S.View(), static_cast<size_t>(i - 1)) != 0) {
+    if (PipeCodeLength(S.View(), static_cast<size_t>(i - 1)) != 0) {
       Attr = PipeAttr(Attr, TextToInt(Copy(S, i + 1, 2)) & 0xFF);
       i += 2;
     } else {
@@ -154,6 +138,18 @@ void LayPipeRow(std::array<TCharInfo, kConsoleCols + 1>& Row, std::array<Byte, 2
   }
   if (pad > 1)
     for (int n = pad & 0xFF; n > 0; --n) put(' ');
+}
+
+// A row filled with spaces to Width columns, and drawn with every column it
+// holds: a "|" that is no code takes its column like any character, however
+// many codes share the row (the row builder leaves room for the filling in
+// a short string).
+ShortString PaddedRow(const TRowText& Row, Byte Width) {
+  return PadRight(Row.S, static_cast<uint8_t>(Row.S.Length() - Row.Drawn + Width), ' ');
+}
+
+void DrawRow(Byte X, Byte Y, Byte Attr, const ShortString& S) {
+  ConsoleOut->PutPipeAt(X, Y, Attr, PipeDrawnColumns(S.View()), S);
 }
 
 // The bytes of FileName, which exists. Nothing for a named pipe or a device,
@@ -235,8 +231,8 @@ void ttextviewer::DrawPass(const TViewerSearch& Search) {
   matchDrawn_ = false;
   for (LongInt i = 0; i <= count - 1 && i <= WinH; ++i) {
     const TRowText row = RowText(Lines[static_cast<size_t>(TopLine + i)], LeftCol, WinW - 1);
-    const ShortString s = PadRight(row.S, PipePadWidth(row.S, WinW), ' ');
-    WritePipeAt(WinX, Wrap(WinY + i), attr, s);
+    const ShortString s = PaddedRow(row, WinW);
+    DrawRow(WinX, Wrap(WinY + i), attr, s);
     if (Search.MatchShown && TopLine + i == Search.MatchLine) {
       matchDrawn_ = true;
       matchY_ = Wrap(WinY + i);
@@ -290,7 +286,7 @@ bool ttextviewer::HandleKey(char Key, TViewerSearch& Search) {
       case kEnd: {
         // Measured as drawn; a text that fits stays where it is.
         LongInt widest = 0;
-        for (const std::string& line : Lines) widest = std::max(widest, DrawnColumns(line));
+        for (const std::string& line : Lines) widest = std::max(widest, PipeDrawnColumns(line));
         LeftCol = std::max<LongInt>(widest - WinW - 1, 0);
         break;
       }
@@ -357,7 +353,7 @@ void ttextviewer::SearchFrom(LongInt First, TViewerSearch& Search) {
     Search.MatchLine = i;
     Search.MatchPos = static_cast<LongInt>(at) + 1;
     // Past the window: the match then starts in the first column.
-    const LongInt drawn = DrawnColumns(line, at);
+    const LongInt drawn = PipeDrawnColumns(line, at);
     if (drawn + 1 > WinW) LeftCol = drawn;
     return;
   }

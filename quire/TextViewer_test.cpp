@@ -265,6 +265,35 @@ TEST_F(ViewerTest, ARowCrowdedWithCodesEndsWhereItsPaddingStillFits) {
   EXPECT_EQ(s.Attr(2, 1), 6);
 }
 
+// Codes and "|" that are no codes on one row: every "|x" takes its two
+// columns, whatever the codes before it, and the row is drawn whole over
+// what the row showed before.
+TEST_F(ViewerTest, ARowOfCodesAndBarsThatAreNoCodesShowsAllItsColumns) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += std::string(79, 'A') + "\n";
+  std::string bars;
+  for (int i = 0; i < 39; ++i) bars += "|x";
+  bars += "|";
+  text += Times(58, "|07") + bars + "\n" + Numbered(20);
+  Open(text, 1, 5, 80, 17);
+  // Line 31 comes onto the last row, over the A's of line 18.
+  Screen s = Run(Times(13, kDown) + kEsc);
+  ASSERT_EQ(v.TopLine, 13);
+  EXPECT_EQ(s.Text(1, 22, 80), bars + " ");
+  EXPECT_EQ(s.Text(1, 21, 79), std::string(79, 'A'));
+  console.Mark();
+  s = Run(std::string(kRight) + kEsc);
+  EXPECT_EQ(s.Text(1, 22, 80), bars.substr(1) + "  ");
+}
+
+// A row that ends one character after a "|" that is no code in its line
+// ("1x" is no number) still shows the "|": cut there, "|1" would read as one.
+TEST_F(ViewerTest, ARowEndingJustAfterABarThatIsNoCodeShowsIt) {
+  Open("ab|1xyz\n", 1, 1, 5, 2);
+  const Screen s = Run(kEsc);
+  EXPECT_EQ(s.Text(1, 1, 4), "ab|1");
+}
+
 // Sideways scrolling moves over the columns as drawn: a code is never shown
 // cut, and the colours it set stay in force for the rest of the row.
 struct SideCase {

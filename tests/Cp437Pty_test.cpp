@@ -340,6 +340,33 @@ struct WindowCase {
   int Code;
 };
 
+// The note as one line, naming Program.
+std::string NoteText(const std::string& program, int cols, int rows) {
+  return program + " needs a window of at least 80x25; this one is " + std::to_string(cols) + "x" +
+         std::to_string(rows) +
+         ". Resize it, or run it in: tmux new -x 80 -y 25. Press Enter to go on anyway, or Ctrl+C "
+         "to stop.";
+}
+
+// The screen's lines from the top to the first blank one, without their
+// trailing blanks.
+std::vector<std::string> TopLines(const VtHarness& h) {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= h.Rows(); ++row) {
+    std::string text = h.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.empty()) break;
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::string JoinedBySpaces(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += (all.empty() ? "" : " ") + line;
+  return all;
+}
+
 const WindowCase kWindows[] = {
     {"ShortEnterGoesOn", 80, 24, true, "\r", true, 0},
     {"NarrowEnterGoesOn", 79, 25, true, "\r", true, 0},
@@ -351,22 +378,19 @@ const WindowCase kWindows[] = {
 
 class Cp437PtyWindow : public testing::TestWithParam<WindowCase> {};
 
-// --auto on a window smaller than 80 x 25 says so in one line and waits:
-// Enter goes on, Ctrl+C stops before anything starts.
+// --auto on a window smaller than 80 x 25 says so, in lines broken between
+// words, and waits: Enter goes on, Ctrl+C stops before anything starts.
 TEST_P(Cp437PtyWindow, SmallerThanTheScreenIsNoted) {
   const WindowCase& c = GetParam();
   RunOptions o = Translated(Join({"--auto"}, Shell("echo started")));
   o.Cols = c.Cols;
   o.Rows = c.Rows;
   if (!c.Terminal) o.Input = "";
-  const std::string note = "quire needs a window of at least 80x25; this one is " +
-                           std::to_string(c.Cols) + "x" + std::to_string(c.Rows) +
-                           ". Resize it, or run it in: tmux new -x 80 -y 25. Press Enter to go "
-                           "on anyway, or Ctrl+C to stop.";
+  const std::string note = NoteText("sh", c.Cols, c.Rows);
   VtHarness h;
   ASSERT_TRUE(h.Start(CP437PTY, o));
   if (c.Note) {
-    ASSERT_TRUE(h.WaitForRawOutput(note));
+    ASSERT_TRUE(h.WaitUntil([&] { return JoinedBySpaces(TopLines(h)) == note; }, "the note"));
     EXPECT_EQ(h.RawOutput().find(kQuestion), std::string::npos);  // nothing else yet
     h.Send(c.Key);
   }
@@ -374,7 +398,7 @@ TEST_P(Cp437PtyWindow, SmallerThanTheScreenIsNoted) {
     ASSERT_TRUE(h.WaitForText("started"));
   }
   ExpectCleanEnd(h, c.Code);
-  EXPECT_EQ(h.RawOutput().find("quire needs") != std::string::npos, c.Note) << h.RawOutput();
+  EXPECT_EQ(h.RawOutput().find(" needs a window") != std::string::npos, c.Note) << h.RawOutput();
   if (c.Code != 0) {
     EXPECT_EQ(h.RawOutput().find("started"), std::string::npos) << h.Dump();
   }
@@ -664,6 +688,200 @@ TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
   h.Send("\x04");  // end of its input
   ExpectCleanEnd(h, 0);
 }
+
+struct CommandCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  int Code;
+  const char* Out;  // in standard output (a pipe); "": nothing there
+  const char* Err;  // in standard error (the terminal); "": nothing from cp437pty
+};
+
+const CommandCase kCommands[] = {
+    {"Directory", {"/"}, 126, "", "cp437pty: /: Is a directory"},
+    {"NotRunnable", {"/etc/passwd"}, 126, "", "cp437pty: /etc/passwd: Permission denied"},
+    {"Missing", {"/no/such/prog"}, 127, "", "cp437pty: /no/such/prog: No such file or directory"},
+    {"MissingOnThePath", {"no-such-prog"}, 127, "", "cp437pty: no-such-prog: No such file"},
+    {"AutoDirectory", {"--auto", "/"}, 126, "", "cp437pty: /: Is a directory"},
+    {"AutoMissing", {"--auto", "/no/such/prog"}, 127, "", "cp437pty: /no/such/prog: No such file"},
+    {"OptionsEnded", {"--", "/bin/sh", "-c", "echo ran"}, 0, "ran", ""},
+    {"AutoOptionsEnded", {"--auto", "--", "/bin/sh", "-c", "echo ran"}, 0, "ran", ""},
+    {"ADashProgramAfterTheEnd", {"--", "-x"}, 127, "", "cp437pty: -x: No such file"},
+    {"Help", {"--help"}, 0, "usage: cp437pty [--auto] [--] PROGRAM", ""},
+    {"WrongOption", {"--bogus", "/bin/sh"}, 2, "", "usage: cp437pty [--auto] [--] PROGRAM"},
+    {"NothingAfterTheEnd", {"--auto", "--"}, 2, "", "usage: cp437pty"},
+};
+
+class Cp437PtyCommand : public testing::TestWithParam<CommandCase> {};
+
+// A program that cannot be run gives the shells' status (126 found but not
+// runnable, 127 not found) and says why on cp437pty's own standard error;
+// "--" ends its options; the usage asked for goes to standard output.
+TEST_P(Cp437PtyCommand, GivesTheShellsStatusAndMessages) {
+  const CommandCase& c = GetParam();
+  RunOptions o = Translated(c.Args);
+  o.StdoutToPipe = true;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  ExpectCleanEnd(h, c.Code);
+  if (*c.Out) {
+    EXPECT_NE(h.PipeOutput().find(c.Out), std::string::npos) << h.PipeOutput();
+  } else {
+    EXPECT_EQ(h.PipeOutput(), "");
+  }
+  if (*c.Err) {
+    EXPECT_NE(h.RawOutput().find(c.Err), std::string::npos) << h.RawOutput();
+  } else {
+    EXPECT_EQ(h.RawOutput().find("cp437pty"), std::string::npos) << h.RawOutput();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Cp437PtyCommand, testing::ValuesIn(kCommands),
+                         named_cases::CaseName);
+
+// On a terminal that decodes UTF-8 the reason comes once, on the terminal as
+// it was found (after the cleared question, when asked).
+TEST(Cp437Pty, AProgramThatCannotRunIsReportedOnTheTerminalAsItWas) {
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "--auto" : "translating");
+    VtHarness h;
+    const std::vector<std::string> directory = {"/"};
+    ASSERT_TRUE(h.Start(CP437PTY, Translated(automatic ? Join({"--auto"}, directory) : directory)));
+    ExpectCleanEnd(h, 126);
+    const std::string said = "cp437pty: /: Is a directory\r\n";
+    EXPECT_EQ(h.RawOutput(), automatic ? "\r\xc3\xa9\x1b[6n\r\x1b[K" + said : said);
+  }
+}
+
+struct NoteCase {
+  const char* Name;
+  std::vector<std::string> Program;
+  int Cols, Rows;
+  std::vector<std::string> Lines;  // the note on the screen
+};
+
+const NoteCase kNotes[] = {
+    {"MagazineAt60x40",
+     {QUIRE_BINARY, "--silent"},
+     60,
+     40,
+     {"quire needs a window of at least 80x25; this one is 60x40.",
+      "Resize it, or run it in: tmux new -x 80 -y 25. Press Enter",
+      "to go on anyway, or Ctrl+C to stop."}},
+    {"ShellAt40x30",  // its third line fills the width
+     {"/bin/sh", "-c", "echo started"},
+     40,
+     30,
+     {"sh needs a window of at least 80x25;", "this one is 40x30. Resize it, or run it",
+      "in: tmux new -x 80 -y 25. Press Enter to", "go on anyway, or Ctrl+C to stop."}},
+    {"WideEnoughForOneLine",
+     {QUIRE_BINARY, "--silent"},
+     160,
+     24,
+     {NoteText("quire", 160, 24)}},
+};
+
+class Cp437PtyNote : public testing::TestWithParam<NoteCase> {};
+
+// The note names the program started, by its file name, and breaks its
+// lines between words at the window's edge; a window wide enough for all of
+// it has it in one line. Ctrl+C there starts nothing.
+TEST_P(Cp437PtyNote, NamesTheProgramAndBreaksBetweenWords) {
+  const NoteCase& c = GetParam();
+  RunOptions o = Translated(Join({"--auto"}, c.Program));
+  o.Cols = c.Cols;
+  o.Rows = c.Rows;
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, o));
+  ASSERT_TRUE(h.WaitUntil([&] { return TopLines(h).size() == c.Lines.size(); }, "the note"));
+  h.Send(keys::CtrlC);
+  ExpectCleanEnd(h, 128 + SIGINT);
+  EXPECT_EQ(TopLines(h), c.Lines) << h.Dump();
+  std::string bytes = c.Lines[0];
+  for (size_t i = 1; i < c.Lines.size(); ++i) bytes += "\r\n" + c.Lines[i];
+  EXPECT_EQ(h.RawOutput(), bytes + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Cp437PtyNote, testing::ValuesIn(kNotes), named_cases::CaseName);
+
+struct ClearCase {
+  const char* Name;
+  int Signal;
+};
+
+const ClearCase kClears[] = {{"Sigterm", SIGTERM}, {"Sigusr1", SIGUSR1}, {"Sigalrm", SIGALRM}};
+
+class Cp437PtyQuestionEnd : public testing::TestWithParam<ClearCase> {};
+
+// A signal that ends cp437pty while it waits for the terminal's answer
+// leaves the line clear of its test character.
+TEST_P(Cp437PtyQuestionEnd, ClearsTheTestCharacter) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, AutoShell("C.UTF-8")));
+  ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
+  ASSERT_EQ(h.CodePointAt(1, 1), U'\u00e9') << h.Dump();
+  h.SendSignal(GetParam().Signal);
+  h.WaitExit();
+  EXPECT_NE(h.CodePointAt(1, 1), U'\u00e9') << h.Dump();
+  const size_t asked = h.RawOutput().find(kQuestion);
+  EXPECT_NE(h.RawOutput().find("\r\x1b[K", asked), std::string::npos) << h.RawOutput();
+  ExpectTerminalAsBefore(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Cp437PtyQuestionEnd, testing::ValuesIn(kClears),
+                         named_cases::CaseName);
+
+struct LateKeyCase {
+  const char* Name;
+  const char* Locale;
+};
+
+const LateKeyCase kLateKeys[] = {{"Translated", "C.UTF-8"}, {"Untranslated", "C"}};
+
+class Cp437PtyLateKey : public testing::TestWithParam<LateKeyCase> {};
+
+// Some seconds after the question, a key shaped like its answer (Shift+F3
+// on some terminals) is a key: it reaches the program.
+TEST_P(Cp437PtyLateKey, ShapedLikeTheAnswerReachesTheProgram) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, AutoShell(GetParam().Locale)));
+  ASSERT_TRUE(h.WaitForRawOutput(kQuestion));
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(h.WaitForText("started"));
+  while (std::chrono::steady_clock::now() < asked + std::chrono::milliseconds(5200)) h.Pump(100);
+  h.Send("\x1b[1;2Rok\r");
+  ASSERT_TRUE(h.WaitForRawOutput("got:\x1b[1;2Rok"));
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Cp437PtyLateKey, testing::ValuesIn(kLateKeys),
+                         named_cases::CaseName);
+
+struct TitleCase {
+  const char* Name;
+  const char* Script;
+  const char* Sent;  // to the terminal
+};
+
+const TitleCase kTitles[] = {
+    {"EndedByBel", "printf '\\033]0;caf\\202\\007'", "\x1b]0;caf\xc3\xa9\x07"},
+    {"EndedByEscBackslash", "printf '\\033]2;\\333 t\\202\\033\\\\'",
+     "\x1b]2;\xe2\x96\x88 t\xc3\xa9\x1b\\"},
+};
+
+class Cp437PtyTitle : public testing::TestWithParam<TitleCase> {};
+
+// A window title written in code page 437 reaches the terminal in UTF-8,
+// its introducer and its end as they were.
+TEST_P(Cp437PtyTitle, IsTranslated) {
+  VtHarness h;
+  ASSERT_TRUE(h.Start(CP437PTY, Translated(Shell(std::string(GetParam().Script) + "; echo done"))));
+  ASSERT_TRUE(h.WaitForText("done"));
+  EXPECT_NE(h.RawOutput().find(GetParam().Sent), std::string::npos) << h.RawOutput();
+  ExpectCleanEnd(h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, Cp437PtyTitle, testing::ValuesIn(kTitles), named_cases::CaseName);
 
 }  // namespace
 }  // namespace vt

@@ -148,6 +148,38 @@ TEST_F(ViewerE2E, SaveUnderAnImpossibleNameKeepsRunning) {
   Leave();
 }
 
+// A row crowded with colour codes and bars that are no codes shows all its
+// columns over the row's old text, and scrolls sideways by them.
+TEST(ViewerRowE2E, CodesAndBarsThatAreNoCodesShowEveryColumn) {
+  char pattern[] = "/tmp/quire-viewer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = std::string(pattern) + "/";
+  std::string text, bars;
+  for (int i = 0; i < 30; ++i) text += std::string(79, 'A') + "\r\n";
+  for (int i = 0; i < 58; ++i) text += "|07";
+  for (int i = 0; i < 39; ++i) bars += "|x";
+  bars += "|";
+  text += bars + "\r\n";
+  for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+  std::ofstream(dir + "crowded.txt", std::ios::binary) << text;
+  VtHarness h;
+  RunOptions options;
+  options.Args = {"crowded.txt"};
+  options.WorkDir = dir;
+  ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
+  ASSERT_TRUE(h.WaitForRowText(22, std::string(79, 'A')));
+  for (int i = 0; i < 13; ++i) h.Send(keys::Down);
+  EXPECT_TRUE(h.WaitForRowText(22, bars + " ")) << h.Dump();
+  h.Send(keys::Right);
+  EXPECT_TRUE(h.WaitForRowText(22, bars.substr(1) + "  ")) << h.Dump();
+  h.Send(keys::Esc);
+  EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
+  const ExitStatus s = h.WaitExit();
+  EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 // The dialogs stay on the screen after they end (the text rows are drawn
 // over them); a full-screen toggle saves and redraws the whole screen, and
 // must give them back as they were, cell for cell.

@@ -13,9 +13,12 @@ namespace vt {
 
 namespace {
 
-// Bytes >= 0x80 travel through the emulator as private-use code points, so
-// every CP437 byte comes back out of a cell exactly.
+// Bytes >= 0x80, and the PC's glyphs below 0x20 that the emulator would
+// take as controls, travel through it as private-use code points, so every
+// CP437 byte a console shows comes back out of a cell exactly.
 constexpr uint32_t kByteBase = 0xE000;
+
+bool ThroughPrivateUse(unsigned char b) { return b >= 0x80 || (b < 0x20 && Cp437ShowsCell(b)); }
 
 // ANSI colour n is PC colour kAnsiToPc[n].
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -69,10 +72,10 @@ void VtScreen::Feed(const char* data, size_t len) {
   text.reserve(len * 3);
   for (size_t i = 0; i < len; ++i) {
     auto b = static_cast<unsigned char>(data[i]);
-    if (b < 0x80)
-      text += static_cast<char>(b);
-    else
+    if (ThroughPrivateUse(b))
       AppendUtf8(text, kByteBase + b);
+    else
+      text += static_cast<char>(b);
   }
   vterm_input_write(vt_, text.data(), text.size());
 }
@@ -92,7 +95,8 @@ uint8_t VtScreen::CharAt(int col, int row) const {
     const char32_t* at = std::find(std::begin(kCp437High), std::end(kCp437High) - 1, cp);
     return at == std::end(kCp437High) - 1 ? '?' : static_cast<uint8_t>(0x80 + (at - kCp437High));
   }
-  if (cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF) return static_cast<uint8_t>(cp - kByteBase);
+  if (cp >= kByteBase && cp <= kByteBase + 0xFF && ThroughPrivateUse(static_cast<unsigned char>(cp - kByteBase)))
+    return static_cast<uint8_t>(cp - kByteBase);
   return '?';
 }
 

@@ -57,7 +57,8 @@ class VtScreen {
   // page 437 does not have.
   uint8_t CharAt(int col, int row) const;
   // What the cell holds: in UTF-8 mode the Unicode character, otherwise
-  // U+E000 plus the byte for bytes from 0x80 on. 0 when never written.
+  // U+E000 plus the byte for bytes from 0x80 on and for the glyphs below
+  // 0x20. 0 when never written.
   char32_t CodePointAt(int col, int row) const;
   uint8_t AttrAt(int col, int row) const;
   std::string RowText(int row) const;  // every cell of the row: 80 on 80 columns

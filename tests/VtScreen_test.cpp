@@ -43,6 +43,15 @@ TEST(VtScreen, Utf8ModeTakesTheBytesAsTheyAre) {
   EXPECT_EQ(s.CharAt(2, 1), 0xDB);
 }
 
+// As a console showing code page 437: the PC's glyphs below 0x20 take a
+// cell each, the controls and DEL none.
+TEST(VtScreen, ShowsTheGlyphsBelow0x20AsAConsoleDoes) {
+  VtScreen s;
+  s.Feed("a\x10\x01\a\x7f" "b\x1f");
+  EXPECT_EQ(s.RowText(1).substr(0, 6), "a\x10\x01" "b\x1f ");
+  EXPECT_EQ(s.CodePointAt(2, 1), U'\uE010');
+}
+
 TEST(VtScreen, AnswersGoWhereTheyAreSent) {
   VtScreen s;
   std::string answers;

@@ -3,16 +3,21 @@
 // the rest of the window stays blank; and every way out gives the terminal
 // back scrolling its whole screen, with its settings as before.
 #include <signal.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cp437pty/Cp437Utf8.h"
 #include "quire/TextSections.h"
 #include "tests/MenuChecks.h"
+#include "tests/TranslatorChecks.h"
 #include "tests/VtHarness.h"
 #include "tests/support/CaseName.h"
 
@@ -355,6 +360,70 @@ TEST(WindowSize, OutputToAPipeIsLeftAsItIs) {
   EXPECT_EQ(h.PipeOutput().find("\b\r\n"), std::string::npos);
   EXPECT_EQ(h.RawOutput(), "");
 }
+
+// The PC's glyphs below 0x20 (faces, suits, arrows, notes) are cells like
+// any letter: each comes straight after a full row, so at 80 x 25 it wraps
+// to column 1 of the next row, and must in a bigger window too, whether the
+// terminal shows code page 437 itself or through the translator.
+constexpr unsigned char kLowGlyphs[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13,
+                                        0x14, 0x15, 0x16, 0x17, 0x19, 0x1C, 0x1D, 0x1E, 0x1F};
+
+// 80 letters, then rows of a glyph and 79 letters, the last row a glyph and "B".
+std::string GlyphsAfterFullRows() {
+  std::string screen(80, 'A');
+  for (unsigned char g : kLowGlyphs)
+    screen += static_cast<char>(g) + (g == kLowGlyphs[std::size(kLowGlyphs) - 1] ? std::string("B") : std::string(79, 'a'));
+  return screen;
+}
+
+struct Terminal {
+  const char* Name;
+  bool Translated;
+};
+
+class GlyphScreenAtSize : public testing::TestWithParam<Terminal> {};
+
+TEST_P(GlyphScreenAtSize, WrapsEveryGlyphAsAt80x25) {
+  char pattern[] = "/tmp/quire-glyphs-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/glyphs.ans";
+  std::ofstream(file, std::ios::binary) << GlyphsAfterFullRows();
+  VtHarness small, big;
+  for (VtHarness* h : {&small, &big}) {
+    RunOptions options;
+    if (GetParam().Translated) {
+      std::vector<std::string> words = CommandLine(SCREEN_DRIVER);
+      words.push_back(file);
+      options = Translated(words);
+    } else {
+      options.Args = {file};
+    }
+    if (h == &big) {
+      options.Cols = k100x30.Cols;
+      options.Rows = k100x30.Rows;
+    }
+    ASSERT_TRUE(h->Start(GetParam().Translated ? CP437PTY : SCREEN_DRIVER, options));
+    ASSERT_TRUE(h->WaitForRowText(25, "screen done"));
+    const ExitStatus s = h->WaitExit();
+    EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h->Dump();
+  }
+  // At 80 x 25 every glyph starts its own row.
+  for (size_t i = 0; i < std::size(kLowGlyphs); ++i) {
+    const int row = int(i) + 2;
+    if (GetParam().Translated)
+      EXPECT_EQ(small.CodePointAt(1, row), Cp437CodePoint(kLowGlyphs[i])) << small.Dump();
+    else
+      EXPECT_EQ(small.CharAt(1, row), kLowGlyphs[i]) << small.Dump();
+  }
+  EXPECT_EQ(small.CharAt(2, int(std::size(kLowGlyphs)) + 1), 'B');
+  EXPECT_EQ(Differences(small.Screen(), big.Screen(), false), "") << small.Dump() << big.Dump();
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bigger, GlyphScreenAtSize,
+                         testing::Values(Terminal{"Cp437Console", false}, Terminal{"ThroughTheTranslator", true}),
+                         [](const testing::TestParamInfo<Terminal>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace vt
