@@ -596,9 +596,11 @@ class Relay {
     if (!StopSelf(term_)) Resume();
   }
 
-  // Continued, the program goes on too. In the background the terminal is
-  // left alone until we are in front again, and then the program hears
-  // SIGCONT once more (a screen the shell drew over is drawn again).
+  // Continued in front, the program goes on too. In the background the
+  // terminal is left alone until we are in front again; a program we
+  // stopped stays stopped until then, since what it would draw there would
+  // land on the shell's screen. Once in front it hears SIGCONT (a screen
+  // the shell drew over is drawn again).
   void Resume() {
     suspending_ = false;
     stopBy_ = kNever;
@@ -607,7 +609,7 @@ class Relay {
       term_.MakeRaw();
       PassSize();
     }
-    ContinueChild();
+    if (!awaitingFront_ || !childStopped_) ContinueChild();
   }
 
   void ContinueChild() {

@@ -675,14 +675,15 @@ TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
       [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
       "the translator and the program stopped"));
   kill(job.Translator, SIGCONT);
-  ASSERT_TRUE(h.WaitUntil(
-      [&] { return StateOf(job.Translator) != 'T' && StateOf(job.Program) != 'T'; },
-      "both going on"));
+  ASSERT_TRUE(h.WaitUntil([&] { return StateOf(job.Translator) != 'T'; }, "the translator going on"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time to touch the terminal, were it to
   EXPECT_NE(StateOf(job.Translator), 'T');
+  // What the program drew now would land on the shell's screen.
+  EXPECT_EQ(StateOf(job.Program), 'T');
   ExpectTerminalAsBefore(h);
   kill(h.Pid(), SIGUSR1);  // the shell's fg
   ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
+  ASSERT_TRUE(h.WaitUntil([&] { return StateOf(job.Program) != 'T'; }, "the program going on"));
   h.Send("typed\r");
   ASSERT_TRUE(h.WaitUntil([&] { return h.CountInRawOutput("typed") == 2; }, "the line echoed and read"));
   h.Send("\x04");  // end of its input
