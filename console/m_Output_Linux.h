@@ -94,8 +94,8 @@ class TOutputLinux {
   char CharAt(Byte X, Byte Y) const;  // #0 outside 1..80 x 1..50
   Byte AttrAt(Byte X, Byte Y) const;  // 0 outside 1..80 x 1..50
   void SetRawMode(bool Enable);
-  // The whole screen drawn again from the shadow, the colour and cursor as
-  // they were: for a terminal that may show anything else since (a stop,
+  // The whole screen drawn again from the screen as seen, the colour and
+  // cursor as they were: for a terminal that may show anything else since (a stop,
   // and the shell's lines meanwhile). Cells past 80 x ScreenRows are cleared.
   void Redraw();
 
