@@ -68,6 +68,13 @@ Job JobOf(VtHarness& h) {
   return j;
 }
 
+// The shell's kill -TSTP of the translator: true once it and its program have stopped.
+bool StopJob(VtHarness& h, const Job& job) {
+  kill(job.Translator, SIGTSTP);
+  return h.WaitUntil([&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
+                     "the translator and the program stopped");
+}
+
 void WaitUntilGone(pid_t group) {
   for (int i = 0; i < 100 && kill(-group, 0) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -591,10 +598,7 @@ TEST_P(Cp437PtyRegion, TheWholeWindowScrollsForTheShell) {
   const Job job = JobOf(h);
   const KillOnFailure leftovers{{job.Translator, job.Program}};
   if (c.Stopped) {
-    kill(job.Translator, SIGTSTP);
-    ASSERT_TRUE(h.WaitUntil(
-        [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
-        "the translator and the program stopped"));
+    ASSERT_TRUE(StopJob(h, job));
     h.WaitQuiet(200);
   } else {
     kill(job.Program, SIGKILL);
@@ -629,10 +633,7 @@ TEST(Cp437Pty, AProgramThatCatchesTheStopWritesFirst) {
   ASSERT_TRUE(h.WaitForText("ready"));
   const Job job = JobOf(h);
   const KillOnFailure leftovers{{job.Translator, -job.Program}};
-  kill(job.Translator, SIGTSTP);
-  ASSERT_TRUE(h.WaitUntil(
-      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
-      "the translator and the program stopped"));
+  ASSERT_TRUE(StopJob(h, job));
   h.WaitQuiet(200);
   EXPECT_TRUE(h.ScreenContains("saved")) << h.Dump();
   EXPECT_FALSE(h.ScreenContains("redrawn")) << h.Dump();
@@ -652,10 +653,7 @@ TEST(Cp437Pty, AStoppedOneEndsOnKill) {
   const Job job = JobOf(h);
   const KillOnFailure leftovers{{job.Translator, job.Program}};
   ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
-  kill(job.Translator, SIGTSTP);
-  ASSERT_TRUE(h.WaitUntil(
-      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
-      "the translator and the program stopped"));
+  ASSERT_TRUE(StopJob(h, job));
   kill(job.Translator, SIGTERM);
   kill(job.Translator, SIGCONT);
   ExpectCleanEnd(h, 128 + SIGTERM);
@@ -670,10 +668,7 @@ TEST(Cp437Pty, ContinuedInTheBackgroundItLeavesTheTerminalAlone) {
   const Job job = JobOf(h);
   const KillOnFailure leftovers{{job.Translator, job.Program}};
   ASSERT_TRUE(h.WaitUntil([&] { return h.TermiosIsRaw(); }, "the terminal raw"));
-  kill(job.Translator, SIGTSTP);
-  ASSERT_TRUE(h.WaitUntil(
-      [&] { return StateOf(job.Translator) == 'T' && StateOf(job.Program) == 'T'; },
-      "the translator and the program stopped"));
+  ASSERT_TRUE(StopJob(h, job));
   kill(job.Translator, SIGCONT);
   ASSERT_TRUE(h.WaitUntil([&] { return StateOf(job.Translator) != 'T'; }, "the translator going on"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time to touch the terminal, were it to

@@ -38,31 +38,52 @@ std::string Read(const std::string& path) {
   return s.str();
 }
 
-class ViewerE2E : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quire-viewer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-    std::ofstream(dir_ + "article.txt", std::ios::binary) << Article();
-    RunOptions options;
-    options.Args = {"article.txt"};
-    options.WorkDir = dir_;  // saved names are relative to it
-    ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
-    ASSERT_TRUE(h.WaitForRowText(kTop, "kestrel magazine issue 01"));
-  }
-
-  void TearDown() override {
+// The viewer's driver over one file in a directory of its own (saved names
+// are relative to it), which goes with the object.
+class ViewerRun {
+ public:
+  ViewerRun() = default;
+  ViewerRun(const ViewerRun&) = delete;
+  ViewerRun& operator=(const ViewerRun&) = delete;
+  ~ViewerRun() {
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
 
-  void Leave() {
+  bool Start(VtHarness& h, const std::string& name, const std::string& text) {
+    char pattern[] = "/tmp/quire-viewer-XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    dir_ = std::string(pattern) + "/";
+    std::ofstream(dir_ + name, std::ios::binary) << text;
+    RunOptions options;
+    options.Args = {name};
+    options.WorkDir = dir_;
+    return h.Start(VIEWER_DRIVER, options);
+  }
+
+  // Esc leaves the viewer, and the driver ends well.
+  static void Leave(VtHarness& h) {
     h.Send(keys::Esc);
     EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
     const ExitStatus s = h.WaitExit();
     EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe() << "\n" << h.Dump();
   }
+
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+class ViewerE2E : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.Start(h, "article.txt", Article()));
+    dir_ = run_.Dir();
+    ASSERT_TRUE(h.WaitForRowText(kTop, "kestrel magazine issue 01"));
+  }
+
+  void Leave() { ViewerRun::Leave(h); }
 
   struct Cell {
     int col, row;
@@ -82,6 +103,7 @@ class ViewerE2E : public testing::Test {
   }
 
   VtHarness h;
+  ViewerRun run_;
   std::string dir_;
 };
 
@@ -151,9 +173,6 @@ TEST_F(ViewerE2E, SaveUnderAnImpossibleNameKeepsRunning) {
 // A row crowded with colour codes and bars that are no codes shows all its
 // columns over the row's old text, and scrolls sideways by them.
 TEST(ViewerRowE2E, CodesAndBarsThatAreNoCodesShowEveryColumn) {
-  char pattern[] = "/tmp/quire-viewer-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = std::string(pattern) + "/";
   std::string text, bars;
   for (int i = 0; i < 30; ++i) text += std::string(79, 'A') + "\r\n";
   for (int i = 0; i < 58; ++i) text += "|07";
@@ -161,38 +180,24 @@ TEST(ViewerRowE2E, CodesAndBarsThatAreNoCodesShowEveryColumn) {
   bars += "|";
   text += bars + "\r\n";
   for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\r\n";
-  std::ofstream(dir + "crowded.txt", std::ios::binary) << text;
   VtHarness h;
-  RunOptions options;
-  options.Args = {"crowded.txt"};
-  options.WorkDir = dir;
-  ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
+  ViewerRun run;
+  ASSERT_TRUE(run.Start(h, "crowded.txt", text));
   ASSERT_TRUE(h.WaitForRowText(22, std::string(79, 'A')));
   for (int i = 0; i < 13; ++i) h.Send(keys::Down);
   EXPECT_TRUE(h.WaitForRowText(22, bars + " ")) << h.Dump();
   h.Send(keys::Right);
   EXPECT_TRUE(h.WaitForRowText(22, bars.substr(1) + "  ")) << h.Dump();
-  h.Send(keys::Esc);
-  EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
-  const ExitStatus s = h.WaitExit();
-  EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  ViewerRun::Leave(h);
 }
 
 // The dialogs stay on the screen after they end (the text rows are drawn
 // over them); a full-screen toggle saves and redraws the whole screen, and
 // must give them back as they were, cell for cell.
 TEST(ViewerDialogE2E, FullScreenRedrawsALeftoverDialogAsItWas) {
-  char pattern[] = "/tmp/quire-viewer-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = std::string(pattern) + "/";
-  std::ofstream(dir + "short.txt", std::ios::binary) << "one\r\ntwo\r\nthree\r\n";
   VtHarness h;
-  RunOptions options;
-  options.Args = {"short.txt"};
-  options.WorkDir = dir;
-  ASSERT_TRUE(h.Start(VIEWER_DRIVER, options));
+  ViewerRun run;
+  ASSERT_TRUE(run.Start(h, "short.txt", "one\r\ntwo\r\nthree\r\n"));
   ASSERT_TRUE(h.WaitForRowText(kTop, "one "));
 
   h.Send("\x06" "zebra\r");  // no such word: the dialog is all that changes
@@ -216,12 +221,7 @@ TEST(ViewerDialogE2E, FullScreenRedrawsALeftoverDialogAsItWas) {
                             std::string("the dialog as it was, full screen ") + toggle))
         << h.Dump();
   }
-  h.Send(keys::Esc);
-  EXPECT_TRUE(h.WaitForRowText(25, "viewer done"));
-  const ExitStatus s = h.WaitExit();
-  EXPECT_TRUE(s.Exited && s.Code == 0) << s.Describe();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  ViewerRun::Leave(h);
 }
 
 }  // namespace
