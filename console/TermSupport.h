@@ -2,6 +2,8 @@
 // start-up, giving it back for a stop and at the very end.
 #pragma once
 
+#include <signal.h>
+
 // When outFd is a terminal: reads its size, switches it to raw mode keeping
 // the settings in force, asks for the cursor position (ESC "[6n") and
 // swallows the answer from inFd, so that it never reaches the keyboard
@@ -44,3 +46,16 @@ bool TermSupportActive();
 // Whether a stop gave the terminal back and no continue in the foreground
 // has taken it again: the shell's, or another job's, until then.
 bool TermSupportSuspended();
+
+// Every signal held off in the calling thread for the life of the object, so
+// that no handler sees the terminal's or the run-time's state half changed.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};

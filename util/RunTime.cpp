@@ -171,24 +171,6 @@ bool TakeResumed() {
   return true;
 }
 
-namespace {
-
-// Signals held off for the life of the object.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &old_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
-
-}  // namespace
-
 void RemoveDirOnExit(const std::string& dir) {
   if (dir.empty() || dir.size() >= sizeof g_cleanupDir) return;
   SignalsHeld held;  // a handler never sees half a path
