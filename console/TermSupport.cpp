@@ -1,5 +1,6 @@
 #include "console/TermSupport.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -25,11 +26,20 @@ int g_rows = 25;
 // An answer is ESC "[" row ";" column "R"; anything much longer is not one.
 constexpr int kMaxAnswer = 64;
 
+// A terminal another process left non-blocking is waited for while full,
+// a few seconds at most in all, so a stalled one cannot hold the way out.
 void WriteAll(int fd, const char* s) {
   size_t n = std::strlen(s);
+  int waitLeftMs = 3000;
   while (n > 0) {
     ssize_t w = write(fd, s, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitLeftMs > 0) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 100);
+      waitLeftMs -= 100;
+      continue;
+    }
     if (w <= 0) return;
     s += w;
     n -= static_cast<size_t>(w);
@@ -56,25 +66,50 @@ bool SwallowCursorAnswer(int fd) {
   return false;
 }
 
+// A row's number as text, for a cursor sequence written from a handler.
+void RowDigits(int row, char* out) {
+  char digits[8];
+  int d = 0;
+  for (int r = row; r > 0 && d < 7; r /= 10) digits[d++] = static_cast<char>('0' + r % 10);
+  while (d > 0) *out++ = digits[--d];
+  *out = '\0';
+}
+
 void LimitTo(int rows) {
   char seq[16] = "\x1b[1;";
-  size_t n = std::strlen(seq);
-  char digits[8];
-  size_t d = 0;
-  for (int r = rows; r > 0 && d < sizeof digits; r /= 10) digits[d++] = static_cast<char>('0' + r % 10);
-  while (d > 0 && n < sizeof seq - 2) seq[n++] = digits[--d];
-  seq[n++] = 'r';
-  seq[n] = '\0';
+  RowDigits(rows, seq + std::strlen(seq));
+  std::strcat(seq, "r");
   WriteAll(g_fd, seq);
 }
 
-// The settings and the whole screen scrolling, as found.
-void GiveBack() {
+// The settings and the whole screen scrolling, as found. ForShell: the
+// shell writes next on a screen still showing ours, so the cursor goes to
+// column 1 of a blank row in the default colours first: the row below our
+// 25 in a taller window, else the bottom row, cleared.
+void GiveBack(bool forShell) {
   if (g_limited) {
     // Saved and restored around the reset, which homes the cursor.
     WriteAll(g_fd, "\x1b" "7" "\x1b[r" "\x1b" "8");
   }
+  if (forShell) {
+    char seq[32] = "\x1b[0m\x1b[";
+    RowDigits(g_rows > 25 ? 26 : g_rows, seq + std::strlen(seq));
+    std::strcat(seq, ";1H\x1b[K");
+    WriteAll(g_fd, seq);
+  }
   tcsetattr(g_fd, TCSANOW, &g_saved);
+}
+
+void End(bool forShell) {
+  // Held off, an ending signal cannot fall between the steps here; one that
+  // another thread takes meanwhile finds the terminal still held and gives
+  // it back itself, since it is marked given back only once it is.
+  SignalsHeld held;
+  if (!g_active) return;
+  if (!g_suspended) GiveBack(forShell);
+  g_limited = 0;
+  g_suspended = 0;
+  g_active = 0;
 }
 
 }  // namespace
@@ -126,23 +161,15 @@ void TermSupportLimitScrolling(int rows) {
   g_limited = 1;
 }
 
-void TermSupportEnd() {
-  // Held off, an ending signal cannot fall between the steps here; one that
-  // another thread takes meanwhile finds the terminal still held and gives
-  // it back itself, since it is marked given back only once it is.
-  SignalsHeld held;
-  if (!g_active) return;
-  if (!g_suspended) GiveBack();
-  g_limited = 0;
-  g_suspended = 0;
-  g_active = 0;
-}
+void TermSupportEnd() { End(false); }
+
+void TermSupportEndForShell() { End(true); }
 
 void TermSupportSuspend() {
   SignalsHeld held;
   if (!g_active || g_suspended) return;
   if (tcgetattr(g_fd, &g_inForce) != 0) g_inForce = g_saved;
-  GiveBack();
+  GiveBack(true);
   g_suspended = 1;
 }
 

@@ -23,8 +23,14 @@ void TermSupportLimitScrolling(int rows);
 // when called twice.
 void TermSupportEnd();
 
-// For a stop: gives the terminal back as TermSupportEnd does, keeping the
-// settings in force for TermSupportResume. Async-signal-safe; nothing when
+// The same for an end that leaves no closing screen of its own (a signal):
+// the cursor first goes to column 1 of a blank row in the default colours,
+// below the screen in a taller window, else the bottom row cleared, so that
+// the shell's words start on a line of their own.
+void TermSupportEndForShell();
+
+// For a stop: gives the terminal back as TermSupportEndForShell does,
+// keeping the settings in force for TermSupportResume. Async-signal-safe; nothing when
 // the terminal is not held or already given back.
 void TermSupportSuspend();
 

@@ -178,33 +178,35 @@ TEST(TermSupport, OutputThatIsNoTerminalIsLeftAlone) {
 TEST(TermSupport, LimitsScrollingOnlyOnATallerTerminal) {
   struct Case {
     int cols, rows;
-    const char* limit;  // written when the limit is asked for
-    const char* end;    // written by TermSupportEnd
+    const char* limit;      // written when the limit is asked for
+    const char* end;        // written by TermSupportEnd
+    const char* forShell;   // written by TermSupportEndForShell
   };
   const Case cases[] = {
-      {80, 25, "", ""},
-      {132, 25, "", ""},
-      {80, 24, "", ""},
-      {80, 26, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8"},
-      {132, 43, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8"},
+      {80, 25, "", "", "\x1b[0m\x1b[25;1H\x1b[K"},
+      {132, 25, "", "", "\x1b[0m\x1b[25;1H\x1b[K"},
+      {80, 24, "", "", "\x1b[0m\x1b[24;1H\x1b[K"},
+      {80, 26, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8", "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[26;1H\x1b[K"},
+      {132, 43, "\x1b[1;25r", "\x1b" "7\x1b[r\x1b" "8", "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[26;1H\x1b[K"},
   };
-  for (const Case& c : cases) {
-    Pty pty;
-    pty.SetSize(c.cols, c.rows);
-    int keys[2];
-    ASSERT_EQ(pipe(keys), 0);  // no answer asked for: no second's wait
-    TermSupportStart(keys[0], pty.slave);
-    pty.Read(50);
-    TermSupportLimitScrolling(25);
-    TermSupportLimitScrolling(25);  // once is enough
-    EXPECT_EQ(pty.Read(50), c.limit) << c.cols << "x" << c.rows;
-    TermSupportEnd();
-    EXPECT_EQ(pty.Read(50), c.end) << c.cols << "x" << c.rows;
-    TermSupportEnd();
-    EXPECT_EQ(pty.Read(50), "");
-    close(keys[0]);
-    close(keys[1]);
-  }
+  for (const Case& c : cases)
+    for (const bool forShell : {false, true}) {
+      Pty pty;
+      pty.SetSize(c.cols, c.rows);
+      int keys[2];
+      ASSERT_EQ(pipe(keys), 0);  // no answer asked for: no second's wait
+      TermSupportStart(keys[0], pty.slave);
+      pty.Read(50);
+      TermSupportLimitScrolling(25);
+      TermSupportLimitScrolling(25);  // once is enough
+      EXPECT_EQ(pty.Read(50), c.limit) << c.cols << "x" << c.rows;
+      forShell ? TermSupportEndForShell() : TermSupportEnd();
+      EXPECT_EQ(pty.Read(50), forShell ? c.forShell : c.end) << c.cols << "x" << c.rows << " " << forShell;
+      TermSupportEndForShell();
+      EXPECT_EQ(pty.Read(50), "");
+      close(keys[0]);
+      close(keys[1]);
+    }
   // Output that is no terminal is left alone.
   Pty pty;
   pty.SetSize(100, 30);
@@ -230,8 +232,8 @@ TEST(TermSupport, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
     const char* resume;   // written by TermSupportResume
   };
   const Case cases[] = {
-      {80, 25, "", ""},
-      {132, 43, "\x1b" "7\x1b[r\x1b" "8", "\x1b[1;25r"},
+      {80, 25, "\x1b[0m\x1b[25;1H\x1b[K", ""},
+      {132, 43, "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[26;1H\x1b[K", "\x1b[1;25r"},
   };
   for (const Case& c : cases) {
     Pty pty;
@@ -320,6 +322,37 @@ extern "C" void EndAndLook(int) {
   TermSupportEnd();  // what the run-time's handler does before it leaves
   tcgetattr(g_signalFd, &g_atSignal);
   g_signalled = true;
+}
+
+// Left non-blocking by another process and full for a moment, the
+// terminal still gets the whole restore.
+TEST(TermSupport, ANonBlockingTerminalThatIsFullGetsTheWholeRestore) {
+  Pty pty;
+  pty.SetSize(100, 30);
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  TermSupportStart(keys[0], pty.slave);
+  TermSupportLimitScrolling(25);
+  pty.Read(50);
+  fcntl(pty.slave, F_SETFL, fcntl(pty.slave, F_GETFL) | O_NONBLOCK);
+  const std::string chunk(512, 'x');
+  for (int quiet = 0; quiet < 3;) {
+    bool took = false;
+    while (write(pty.slave, chunk.data(), chunk.size()) > 0 || write(pty.slave, "x", 1) > 0) took = true;
+    quiet = took ? 0 : quiet + 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::string out;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    out = pty.ReadUntil("\x1b[26;1H\x1b[K");
+  });
+  TermSupportEndForShell();
+  reader.join();
+  EXPECT_NE(out.find("\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[26;1H\x1b[K"), std::string::npos);
+  fcntl(pty.slave, F_SETFL, fcntl(pty.slave, F_GETFL) & ~O_NONBLOCK);
+  close(keys[0]);
+  close(keys[1]);
 }
 
 char ThreadState(pid_t tid) {

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "console/TermSupport.h"
+#include "util/RunTime.h"
 #include "util/zStrings.h"
 
 const ShortString PcToAnsiDigit("04261537");
+OutputEndedProc OnOutputEnded = OutputEnded;
 
 namespace {
 
@@ -19,25 +21,28 @@ constexpr char kEsc = '\x1b';
 // computed even before dynamic initialisation has reached that string.
 constexpr char kAnsiDigit[] = "04261537";
 
-// Sends everything or drops the rest: a terminal that is gone (EIO, EPIPE) or
-// any other failure just loses the bytes. Interrupted and short writes go on
-// with what is left, so a signal cannot tear a sequence apart. Another process
-// on the same terminal may have made it non-blocking: a full terminal is then
-// waited for, not taken as gone.
-void WriteAll(const char* p, size_t n) {
-  while (n > 0) {
+// Sends everything, or finds the output gone: a terminal hung up (EIO), a
+// pipe without reader (EPIPE) or any other failure loses this and every later
+// byte, and OnOutputEnded hears of it once. Interrupted and short writes go
+// on with what is left, so a signal cannot tear a sequence apart. Another
+// process on the same terminal may have made it non-blocking: a full
+// terminal is then waited for, not taken as gone.
+void WriteAll(bool& gone, const char* p, size_t n) {
+  while (n > 0 && !gone) {
     const ssize_t done = ::write(STDOUT_FILENO, p, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd out{STDOUT_FILENO, POLLOUT, 0};
-        if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      return;
+    if (done > 0) {
+      p += done;
+      n -= static_cast<size_t>(done);
+      continue;
     }
-    if (done == 0) return;
-    p += done;
-    n -= static_cast<size_t>(done);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (::poll(&out, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    const int err = done < 0 ? errno : EIO;
+    gone = true;
+    if (OnOutputEnded) OnOutputEnded(err);
   }
 }
 
@@ -131,7 +136,7 @@ void TOutputLinux::FlushBuffer() {
   if (OutBufLen == 0) return;
   // A job sent on in the background draws nothing on a terminal it gave
   // back; the model goes on, and the continue in front draws it all again.
-  if (Active && !TermSupportSuspended()) WriteAll(OutBuf, OutBufLen);
+  if (Active && !TermSupportSuspended()) WriteAll(OutputGone, OutBuf, OutBufLen);
   OutBufLen = 0;
 }
 
@@ -140,7 +145,7 @@ void TOutputLinux::AppendRaw(const ShortString& S) {
 }
 
 void TOutputLinux::WriteDirect(const ShortString& S) {
-  WriteAll(reinterpret_cast<const char*>(S.Bytes()), static_cast<size_t>(S.Length()));
+  WriteAll(OutputGone, reinterpret_cast<const char*>(S.Bytes()), static_cast<size_t>(S.Length()));
 }
 
 void TOutputLinux::ChangeAttr(Byte Attr) {

@@ -16,6 +16,13 @@
 // ANSI colour digit of each PC colour: character i + 1 belongs to PC colour i.
 extern const ShortString PcToAnsiDigit;  // "04261537"
 
+// Called once, with its errno, when a write to descriptor 1 fails for good
+// (EPIPE, EIO...; not EINTR or EAGAIN): from then on the writer drops every
+// byte (OutputGone). It is OutputEnded of the run-time, which ends the program; tests
+// put in a reaction of their own.
+using OutputEndedProc = void (*)(int err);
+extern OutputEndedProc OnOutputEnded;
+
 // The length of the pipe code at S[At] (0-based) as PutPipeAt takes it: "|"
 // and the up to two characters after it, when they are "00" or their value
 // as a byte is not 0; 0 for a "|" that is no code and any other character.
@@ -57,6 +64,7 @@ class TOutputLinux {
   TConsoleScreenRec Seen{};
   bool SeenWrapPending = false;  // the last cell was on column 80 of the window's bottom row
   bool Active = false;
+  bool OutputGone = false;  // a write failed for good: nothing more is sent
   // An escape sequence going through the character writer, followed so the
   // shadow, cursor and attribute keep what the terminal makes of it: 0 none,
   // 1 after ESC, 2 inside ESC "[", 3 waiting for the final byte after ESC and

@@ -487,6 +487,11 @@ TEST_F(OutputTest, ShadowReadsOutsideTheScreenGiveNothing) {
   }
 }
 
+std::vector<int> g_outputEndings;
+void NoteOutputEnded(int err) { g_outputEndings.push_back(err); }
+
+// The end of the program is told once, with the error, and the model goes
+// on while every later byte is dropped.
 TEST_F(OutputTest, OutputThatIsGoneDropsTheBytes) {
   int p[2];
   ASSERT_EQ(::pipe(p), 0);
@@ -494,12 +499,18 @@ TEST_F(OutputTest, OutputThatIsGoneDropsTheBytes) {
   struct sigaction ignore {}, old{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);
+  const OutputEndedProc saved = OnOutputEnded;
+  OnOutputEnded = NoteOutputEnded;
+  g_outputEndings.clear();
   Capture::RunOn(p[1], [this] {
     out_->PutString("lost");
     out_->WriteDirect("lost too");
   });
+  OnOutputEnded = saved;
   ::sigaction(SIGPIPE, &old, nullptr);
   ::close(p[1]);
+  EXPECT_EQ(g_outputEndings, std::vector<int>{EPIPE});
+  EXPECT_TRUE(out_->OutputGone);
   EXPECT_EQ(out_->OutBufLen, 0);
   EXPECT_EQ(out_->CursorX, 5);
   EXPECT_EQ(Row(1).substr(0, 4), "lost");

@@ -219,6 +219,15 @@ bool CanBeContinued() {
   return getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
 }
 
+// Whether SIGTTOU, ignored or held off, would not stop us.
+bool IgnoresTtyStops() {
+  struct sigaction now {};
+  sigaction(SIGTTOU, nullptr, &now);
+  sigset_t held;
+  sigprocmask(SIG_BLOCK, nullptr, &held);
+  return now.sa_handler == SIG_IGN || sigismember(&held, SIGTTOU) == 1;
+}
+
 // Stops as a shell's job does, with the terminal as it was found. Returns
 // whether a SIGCONT came, which then waits in the signal pipe.
 bool StopSelf(Terminal& term) {
@@ -465,8 +474,10 @@ class Relay {
     CloseMaster();
     WaitForEnd();
     if (outputOpen_ && term_.InForeground()) LeaveWholeWindowScrolling();
-    // A child that had to be hung up on our signal did not end by it.
-    return hungUp_ && endSignal_ ? 128 + endSignal_ : ExitCode(status_);
+    // A child that had to be hung up on our signal did not end by it; output
+    // that could not be delivered is no success, whenever it was lost.
+    if (hungUp_ && endSignal_) return 128 + endSignal_;
+    return outputOpen_ ? ExitCode(status_) : 128 + SIGHUP;
   }
 
  private:
@@ -848,6 +859,13 @@ int main(int argc, char** argv) {
       return ReportExecFailure(program[0], errno);
     }
   }
+
+  // Started behind the shell, we stop before the program starts, as a
+  // program that reaches for its terminal from there is stopped (SIGTTOU),
+  // until the shell's fg: nothing of it reaches the shell's screen.
+  // Without a shell that could continue us, or with such stops ignored, the
+  // program runs and the terminal is left alone until we are in front.
+  while (term.Found() && !term.InForeground() && CanBeContinued() && !IgnoresTtyStops()) raise(SIGTTOU);
 
   // The program's terminal starts with the settings and the size of ours.
   termios settings = term.Saved();

@@ -54,14 +54,59 @@ void WriteAll(int fd, const char* s, size_t n) {
   }
 }
 
-extern "C" void OnEndingSignal(int sig) {
-  TermSupportEnd();
+// Every signal whose default ends the process, but SIGKILL, SIGPIPE (a
+// failed write ends the run instead) and the real-time ones.
+constexpr int kEnding[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGXCPU, SIGXFSZ,   SIGSYS,
+                           SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGSTKFLT};
+// Those the kernel raises for a fault of our own, which recurs on return.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+struct sigaction g_before[NSIG];  // as found at start
+
+bool WasIgnored(int sig) { return g_before[sig].sa_handler == SIG_IGN; }
+
+template <typename F>
+void ForEachEnding(F f) {
+  for (int sig : kEnding) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
+// The terminal given back with the cursor on a line of its own for the
+// shell, the working directory removed, and the end by the signal, whoever
+// sent it. A fault of our own goes on to what was there before (the
+// default's core dump, or a checker's report) as it recurs.
+extern "C" void OnEndingSignal(int sig, siginfo_t* info, void*) {
+  TermSupportEndForShell();
   if (g_cleanupDir[0] != '\0') RemoveDirTree(g_cleanupDir);
+  g_cleanupDir[0] = '\0';
+  for (int fault : kFaults)
+    if (sig == fault && info != nullptr && info->si_code > 0) {
+      sigaction(sig, &g_before[sig], nullptr);
+      return;
+    }
   _exit(128 + sig);
 }
 
 pthread_t g_mainThread;
 volatile sig_atomic_t g_resumed = 0;
+
+// Whether a shell of our session could continue us once stopped: our parent
+// is in our session but not in our process group.
+bool ShellAbove() {
+  const pid_t parent = getppid();
+  return getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
+}
+
+// Stops the process by Sig (a stop signal at its default action), from a
+// handler that holds it off; returns once continued.
+void StopBy(int sig) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
 
 extern "C" void OnStopSignal(int);
 
@@ -79,7 +124,14 @@ void CatchStops() {
 // thread (the music's) took the signal.
 void TakeTerminalBack() {
   CatchStops();
-  if (!TermSupportResume()) return;
+  // Continued behind the shell (bg), it stops again, as a program that
+  // reaches for its terminal from there is stopped (SIGTTOU), so that the
+  // shell's fg continues it in front. Without a shell that could, or with
+  // such stops ignored, it goes on behind and draws nothing.
+  while (!TermSupportResume()) {
+    if (!TermSupportSuspended() || !ShellAbove() || WasIgnored(SIGTTOU)) return;
+    StopBy(SIGTTOU);
+  }
   g_resumed = 1;
   if (!pthread_equal(pthread_self(), g_mainThread)) pthread_kill(g_mainThread, SIGCONT);
 }
@@ -92,17 +144,13 @@ void TakeTerminalBack() {
 extern "C" void OnStopSignal(int) {
   const int saved = errno;
   TermSupportSuspend();
-  const pid_t parent = getppid();
-  const bool shellAbove = getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &sa, nullptr);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(shellAbove ? SIGTSTP : SIGSTOP);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  if (ShellAbove())
+    StopBy(SIGTSTP);
+  else
+    raise(SIGSTOP);
   TakeTerminalBack();
   errno = saved;
 }
@@ -113,7 +161,13 @@ extern "C" void OnContinueSignal(int) {
   errno = saved;
 }
 
+// Set once the run is on its way out, and once standard output is lost: the
+// code it then ends with.
+bool g_halting = false;
+int g_outputLostCode = 0;
+
 [[noreturn]] void HaltWithError(const std::string& className, const std::string& message) {
+  g_halting = true;
   RunExitSteps();
   std::string line = className + ": " + message + "\n";
   WriteAll(2, line.data(), line.size());
@@ -133,29 +187,47 @@ std::string TypeName(const std::exception& e) {
 void AddExitStep(ExitStep step) { Steps().push_back(step); }
 
 void Halt(int code) {
+  g_halting = true;
   RunExitSteps();
-  std::exit(code);
+  std::exit(g_outputLostCode != 0 ? g_outputLostCode : code);
 }
 
 void InputEnded() { Halt(0); }
+
+void OutputEnded(int err) {
+  if (g_outputLostCode != 0) return;
+  g_outputLostCode = 128 + (err == EPIPE ? SIGPIPE : SIGHUP);
+  if (!g_halting) Halt(g_outputLostCode);
+}
 
 void RunTimeStart() {
   // A closed pipe or a vanished terminal must not end the run before its clean-up.
   signal(SIGPIPE, SIG_IGN);
 
+  // One ignored at start (nohup, a background job of a shell without job
+  // control) stays ignored.
   struct sigaction sa {};
-  sa.sa_handler = OnEndingSignal;
+  sa.sa_sigaction = OnEndingSignal;
+  sa.sa_flags = SA_SIGINFO;
   sigfillset(&sa.sa_mask);  // one ending signal at a time
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  const auto note = [](int sig) {
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_sigaction != OnEndingSignal) g_before[sig] = now;  // not ours from an earlier start
+  };
+  ForEachEnding([&](int sig) {
+    note(sig);
+    if (!WasIgnored(sig)) sigaction(sig, &sa, nullptr);
+  });
+  note(SIGTTOU);
+  note(SIGTSTP);
 
   TermSupportStart(0, 1);
   AddExitStep(TermSupportEnd);
 
   // Stops are caught only to give back a terminal made raw here, and stay
   // ignored when they were ignored from the start.
-  struct sigaction old {};
-  sigaction(SIGTSTP, nullptr, &old);
-  if (!TermSupportActive() || old.sa_handler == SIG_IGN) return;
+  if (!TermSupportActive() || WasIgnored(SIGTSTP)) return;
   g_mainThread = pthread_self();
   struct sigaction cont {};
   cont.sa_handler = OnContinueSignal;

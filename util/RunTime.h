@@ -19,11 +19,19 @@ void AddExitStep(ExitStep step);
 // Standard input is gone (end of file, EIO, hang-up): a clean Halt(0).
 [[noreturn]] void InputEnded();
 
+// Standard output is gone (a write failed: EPIPE, EIO...): lost output is no
+// success, so the run ends through Halt with 141 for a closed pipe, as
+// SIGPIPE would end it, and 129 otherwise, as a hang-up. On the way out
+// already, it returns and that Halt ends with this code instead.
+void OutputEnded(int err);
+
 // Start of the run, before anything touches the terminal: SIGPIPE ignored,
-// the ending signals caught, the terminal support started (its restore is the
-// first exit step, so it runs last). On a terminal it made raw, a stop
-// (SIGTSTP) gives the terminal back before the process stops, unless stops
-// were ignored at start, and the continue takes it again (TakeResumed).
+// every signal whose default ends the process caught, unless it was ignored
+// at start, the terminal support started (its restore is the first exit
+// step, so it runs last). On a terminal it made raw, a stop (SIGTSTP) gives
+// the terminal back before the process stops, unless stops were ignored at
+// start, and the continue takes it again (TakeResumed); continued behind the
+// shell, the process stops again (SIGTTOU) until it is in front.
 void RunTimeStart();
 
 // Whether the terminal was taken back after a stop since the last call: the
