@@ -86,6 +86,9 @@ struct RunOptions {
   std::vector<int> Ignored;
   std::vector<int> Closed;
   unsigned AlarmSeconds = 0;
+  // A program of this machine (a shell), not of the build: in a cross build
+  // it starts without the emulator.
+  bool Native = false;
 };
 
 bool SameTermios(const termios& a, const termios& b);
