@@ -71,17 +71,69 @@ void FillShadowRow(TConsoleLineRec& row, Byte attr) {
   for (TCharInfo& cell : row.Cell) cell = {attr, ' '};
 }
 
+// A row the terminal clears takes its current colours, default or set.
+void ClearSeenRow(TOutputLinux& out, int y) {
+  FillShadowRow(out.Seen[y], out.TextAttr);
+  out.SeenDefaults[y].fill(out.Defaults);
+}
+
 // The terminal scrolls the window up by one row: so does the screen as seen.
 void ScrollSeen(TOutputLinux& out) {
   const int top = std::max<int>(out.WindowTop, 1);
   const int bottom = std::min<int>(out.WindowBottom, kConsoleLines);
   if (top > bottom) return;
-  for (int y = top; y < bottom; ++y) out.Seen[y] = out.Seen[y + 1];
-  FillShadowRow(out.Seen[bottom], out.TextAttr);
+  for (int y = top; y < bottom; ++y) {
+    out.Seen[y] = out.Seen[y + 1];
+    out.SeenDefaults[y] = out.SeenDefaults[y + 1];
+  }
+  ClearSeenRow(out, bottom);
 }
 
 void SeeCell(TOutputLinux& out, int x, int y, char c) {
-  if (InShadow(x, y)) out.Seen[y][x] = {out.TextAttr, c};
+  if (!InShadow(x, y)) return;
+  out.Seen[y][x] = {out.TextAttr, c};
+  out.SeenDefaults[y][x] = out.Defaults;
+}
+
+// The numbers of a sequence's parameters, a missing one as 0.
+struct SequenceValues {
+  int At[16] = {};
+  int Count = 0;
+};
+
+SequenceValues ValuesOf(std::string_view params) {
+  SequenceValues values;
+  int v = 0;
+  for (size_t i = 0; i <= params.size(); ++i) {
+    if (i == params.size() || params[i] == ';') {
+      if (values.Count < 16) values.At[values.Count++] = v;
+      v = 0;
+    } else if (params[i] >= '0' && params[i] <= '9') {
+      v = std::min(v * 10 + (params[i] - '0'), 9999);
+    }
+  }
+  return values;
+}
+
+// What a colour sequence's values make of the terminal's default colours.
+void FollowDefaults(TOutputLinux& out, const SequenceValues& values) {
+  for (int i = 0; i < values.Count; ++i) {
+    const int p = values.At[i];
+    if (p == 0) out.Defaults = {};
+    else if ((p >= 30 && p <= 37) || p == 39) out.Defaults.Fg = p == 39;
+    else if ((p >= 40 && p <= 47) || p == 49) out.Defaults.Bg = p == 49;
+  }
+}
+
+// A colour sequence from the terminal's reset: the same attribute in the
+// default colours or in set ones.
+ShortString ColoursFromReset(Byte attr, TDefaultColours defaults) {
+  ShortString s = ShortString(kEsc) + "[0";
+  if (attr & 8) s += ";1";
+  if (attr & 0x80) s += ";5";
+  if (!defaults.Fg) s += ShortString(";3") + kAnsiDigit[attr & 7];
+  if (!defaults.Bg) s += ShortString(";4") + kAnsiDigit[(attr >> 4) & 7];
+  return s + "m";
 }
 
 }  // namespace
@@ -91,6 +143,7 @@ TOutputLinux::TOutputLinux(bool AActive) {
   Active = AActive;
   OutBufLen = 0;
   TextAttr = 7;
+  Defaults = {};  // as ESC "[0m" leaves the terminal
   WindowTop = 1;
   WindowBottom = 25;
   ScreenRows = 25;
@@ -150,7 +203,10 @@ void TOutputLinux::WriteDirect(const ShortString& S) {
 
 void TOutputLinux::ChangeAttr(Byte Attr) {
   if (Attr == TextAttr) return;
-  AppendRaw(AnsiColor(Attr));
+  const ShortString sequence = AnsiColor(Attr);
+  AppendRaw(sequence);
+  // ESC "[" and "m" around the values.
+  FollowDefaults(*this, ValuesOf(sequence.View().substr(2, static_cast<size_t>(sequence.Length()) - 3)));
   TextAttr = Attr;
 }
 
@@ -171,13 +227,13 @@ void TOutputLinux::ClearWindow() {
   if (WindowTop == 1 && WindowBottom == 25) {
     AppendRaw(ShortString(kEsc) + "[2J");
     for (TConsoleLineRec& row : Shadow.Line) FillShadowRow(row, TextAttr);
-    for (TConsoleLineRec& row : Seen.Line) FillShadowRow(row, TextAttr);
+    for (int y = 1; y <= kConsoleLines; ++y) ClearSeenRow(*this, y);
   } else {
     for (int y = WindowTop; y <= WindowBottom; ++y) {
       AppendRaw(ShortString(kEsc) + "[" + Num(y) + ";1H" + kEsc + "[K");
       if (y >= 1 && y <= kConsoleLines) {
         FillShadowRow(Shadow[y], TextAttr);
-        FillShadowRow(Seen[y], TextAttr);
+        ClearSeenRow(*this, y);
       }
     }
   }
@@ -210,25 +266,15 @@ namespace {
 // kinds the program sends through the character writer: colour (m) and
 // cursor forward (C). Other sequences leave the model alone.
 void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
-  int values[16];
-  int n = 0;
-  int v = 0;
-  for (int i = 1; i <= Params.Length() + 1; ++i) {
-    if (i > Params.Length() || Params[i] == ';') {
-      if (n < 16) values[n++] = v;
-      v = 0;
-    } else if (Params[i] >= '0' && Params[i] <= '9') {
-      v = std::min(v * 10 + (Params[i] - '0'), 9999);
-    }
-  }
+  const SequenceValues values = ValuesOf(Params.View());
   if (Final == 'C') {
-    const int by = values[0] == 0 ? 1 : values[0];
+    const int by = values.At[0] == 0 ? 1 : values.At[0];
     out.CursorX = static_cast<Byte>(std::min(out.CursorX + by, kConsoleCols));
   } else if (Final == 'm') {
     // The PC-to-ANSI digits are their own inverse: 1 and 4, 3 and 6 swap.
     Byte a = out.TextAttr;
-    for (int i = 0; i < n; ++i) {
-      const int p = values[i];
+    for (int i = 0; i < values.Count; ++i) {
+      const int p = values.At[i];
       if (p == 0) a = 7;
       else if (p == 1) a |= 8;
       else if (p == 5) a |= 0x80;
@@ -236,6 +282,7 @@ void FollowSequence(TOutputLinux& out, const ShortString& Params, char Final) {
       else if (p >= 40 && p <= 47) a = static_cast<Byte>((a & 0x8F) | ((kAnsiDigit[p - 40] - '0') << 4));
     }
     out.TextAttr = a;
+    FollowDefaults(out, values);
   }
 }
 
@@ -484,22 +531,33 @@ void TOutputLinux::SetRawMode(bool Enable) {
 void TOutputLinux::Redraw() {
   FlushBuffer();
   const Byte attr = TextAttr;
+  const TDefaultColours defaults = Defaults;
   const Byte x = CursorX;
   const Byte y = CursorY;
   const bool seenWrap = SeenWrapPending;
+  // Each change of colour whole, from the reset: whether a colour was the
+  // terminal's default or a set one is not carried from one cell to the next.
+  auto colours = [this](Byte Attr, TDefaultColours AsDrawn) {
+    if (Attr == TextAttr && AsDrawn == Defaults) return;
+    AppendRaw(ColoursFromReset(Attr, AsDrawn));
+    TextAttr = Attr;
+    Defaults = AsDrawn;
+  };
   // From a known colour: the shell may have left any.
   AppendRaw(ShortString(kEsc) + "(U" + kEsc + "[0m" + kEsc + "[2J");
   TextAttr = 7;
+  Defaults = {};
   const int rows = std::min<int>(ScreenRows, 25);  // the cursor model's bounds
   for (int row = 1; row <= rows; ++row) {
     PlaceCursor(1, static_cast<Byte>(row));
-    for (const TCharInfo& cell : Seen[row].Cell) {
-      ChangeAttr(cell.Attr);
+    for (int col = 1; col <= kConsoleCols; ++col) {
+      const TCharInfo& cell = Seen[row][col];
+      colours(cell.Attr, SeenDefaults[row][col]);
       // A control is not sent as a cell: it would act, not show.
       AppendByte(*this, Cp437ShowsCell(static_cast<Byte>(cell.Ch)) ? cell.Ch : ' ');
     }
   }
-  ChangeAttr(attr);
+  colours(attr, defaults);
   PlaceCursor(x, y);
   SeenWrapPending = seenWrap;
 }
@@ -534,12 +592,12 @@ void TOutputLinux::PutImage(const TConsoleImageRec& Image) {
       const TConsoleLineRec& src = Image.Cells[y - Image.Y1 + 1];
       PlaceCursor(Image.X1, static_cast<Byte>(y));
       CopyCells(Shadow[y], cols.from, src, c0, static_cast<int>(n));
-      CopyCells(Seen[y], cols.from, src, c0, static_cast<int>(n));
       // Raw bytes: the cursor model stays put until the final placement.
       for (size_t k = 0; k < n; ++k) {
         const TCharInfo& cell = src[c0 + static_cast<int>(k)];
         ChangeAttr(cell.Attr);
         AppendByte(*this, cell.Ch);
+        SeeCell(*this, cols.from + static_cast<int>(k), y, cell.Ch);
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -30,6 +31,15 @@ size_t PipeCodeLength(std::string_view S, size_t At);
 // How many columns PutPipeAt draws of S[0 .. End) when nothing limits it:
 // every character that is not part of a code, a "|" that is none included.
 LongInt PipeDrawnColumns(std::string_view S, size_t End = std::string_view::npos);
+
+// Whether a terminal shows its own default foreground and background (after
+// ESC "[0m", 39, 49) or colours a code set (30-37, 40-47). Attribute 7 either
+// way, but on a terminal whose defaults are not grey on black they differ.
+struct TDefaultColours {
+  bool Fg = true;
+  bool Bg = true;
+  bool operator==(const TDefaultColours&) const = default;
+};
 
 class TOutputLinux {
  public:
@@ -62,6 +72,10 @@ class TOutputLinux {
   // shadow's cells, the cells of PutPipeAt too, scrolled as the terminal
   // scrolls. Redraw draws it again.
   TConsoleScreenRec Seen{};
+  // The terminal's colours now, following every colour sequence sent, and
+  // those each cell of Seen was drawn in ([Y][X], from 1).
+  TDefaultColours Defaults;
+  std::array<std::array<TDefaultColours, kConsoleCols + 1>, kConsoleLines + 1> SeenDefaults{};
   bool SeenWrapPending = false;  // the last cell was on column 80 of the window's bottom row
   bool Active = false;
   bool OutputGone = false;  // a write failed for good: nothing more is sent
@@ -102,9 +116,10 @@ class TOutputLinux {
   char CharAt(Byte X, Byte Y) const;  // #0 outside 1..80 x 1..50
   Byte AttrAt(Byte X, Byte Y) const;  // 0 outside 1..80 x 1..50
   void SetRawMode(bool Enable);
-  // The whole screen drawn again from the screen as seen, the colour and
-  // cursor as they were: for a terminal that may show anything else since (a stop,
-  // and the shell's lines meanwhile). Cells past 80 x ScreenRows are cleared.
+  // The whole screen drawn again from the screen as seen, each cell in the
+  // colours it was drawn in, default or set, then the colour and cursor as
+  // they were: for a terminal that may show anything else since (a stop, and
+  // the shell's lines meanwhile). Cells past 80 x ScreenRows are cleared.
   void Redraw();
 
   // Screen images.

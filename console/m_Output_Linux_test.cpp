@@ -979,12 +979,89 @@ TEST_F(OutputTest, RedrawSendsTheScreenAsSeenAndLeavesTheModel) {
   const std::string sent = Join(Do([this] { out_->Redraw(); }));
   EXPECT_EQ(sent.rfind(E("^(U^[0m^[2J^[1;1H"), 0), 0u) << testing::PrintToString(sent.substr(0, 40));
   EXPECT_NE(sent.find(E("^[9;1H")), std::string::npos);
-  EXPECT_NE(sent.find(E("^[1mbar")), std::string::npos);
-  EXPECT_EQ(sent.size() - sent.rfind(E("^[25;1H")), 7u + 80u + std::string(E("^[1;33;44m^[5;20H")).size())
+  EXPECT_NE(sent.find(E("^[0;1mbar")), std::string::npos);
+  EXPECT_EQ(sent.size() - sent.rfind(E("^[25;1H")), 7u + 80u + std::string(E("^[0;1;33;44m^[5;20H")).size())
       << sent.substr(sent.rfind(E("^[25;1H")));
   EXPECT_EQ(std::memcmp(shadow.get(), &out_->Shadow, sizeof(TConsoleScreenRec)), 0);
   ExpectCursor(20, 5);
   EXPECT_EQ(out_->TextAttr, 0x1E);
+}
+
+// Grey on black set by 37;40 is not the terminal's default grey on black,
+// which may be dark on light: the redraw gives each cell back in the colours
+// it was drawn in, a cleared one in those it was cleared in, each change
+// whole from the reset. It ends in the colours it found, so a second redraw
+// sends the same again.
+TEST_F(OutputTest, RedrawGivesEachCellItsDefaultOrSetColours) {
+  const std::string blanks(80, ' ');
+  struct Case {
+    const char* Name;
+    std::function<void(TOutput&)> Draw;
+    std::string Row;   // the cursor placement of the row the case drew on
+    std::string Sent;  // what the redraw sends after it
+    TDefaultColours After;
+    std::string Tail;  // the colour the redraw leaves and the cursor's placement
+  };
+  auto put = [](const char* s) { return [s](TOutput& out) { out.PutString(E(s)); }; };
+  const Case cases[] = {
+      {"SetGreyOnBlack", put("^[0;37;40mX"), "^[3;1H", "^[0;37;40mX^[0m ", {false, false}, "^[0;37;40m^[3;2H"},
+      {"DefaultGreyOnBlack", put("^[0mX"), "^[3;1H", "X ", {true, true}, "^[3;2H"},
+      {"SetForegroundOnTheDefaultBackground", put("^[0;33mX"), "^[3;1H", "^[0;33mX^[0m ", {false, true},
+       "^[0;33m^[3;2H"},
+      {"DefaultForegroundAgain", put("^[0;31;44m^[39mX"), "^[3;1H", "^[0;44mX^[0m ", {true, false},
+       "^[0;44m^[3;2H"},
+      {"ChangeAttrSetsTheBackgroundOnly",
+       [](TOutput& out) {
+         out.ChangeAttr(0x1F);
+         out.PutString("X");
+       },
+       "^[3;1H", "^[0;1;44mX^[0m ", {true, false}, "^[0;1;44m^[3;2H"},
+      {"ErasedInSetColours",
+       [](TOutput& out) {
+         out.PutString(E("^[0;37;44m"));
+         out.EraseLineEnd();
+       },
+       "^[3;1H", "^[0;37;44m" + blanks + "^[4;1H^[0m ", {false, false}, "^[0;37;44m^[3;1H"},
+      {"ScrolledInSetColours",
+       [](TOutput& out) {
+         out.PlaceCursor(1, 25);
+         out.PutString(E("^[0;30;47m\n"));
+       },
+       "^[25;1H", "^[0;30;47m" + blanks, {false, false}, blanks + "^[25;1H"},
+      {"WindowClearedInSetColours",
+       [](TOutput& out) {
+         out.SetWindow(1, 5, 80, 6, true);
+         out.ChangeAttr(0x70);
+         out.ClearWindow();
+       },
+       "^[5;1H", "^[0;30;47m" + blanks + "^[6;1H" + blanks + "^[7;1H^[0m ", {false, false}, "^[0;30;47m^[5;1H"},
+      {"ScreenClearedInSetColours",
+       [](TOutput& out) {
+         out.ChangeAttr(0x70);
+         out.ClearWindow();
+       },
+       "^[2J^[1;1H", "^[0;30;47m" + blanks + "^[2;1H" + blanks, {false, false}, blanks + "^[1;1H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Do([&] {
+      out_ = std::make_unique<TOutput>(true);
+      out_->PlaceCursor(1, 3);
+      c.Draw(*out_);
+      out_->FlushBuffer();
+    });
+    EXPECT_EQ(out_->Defaults, c.After);
+    const Byte attr = out_->TextAttr;
+    const std::string sent = Join(Do([this] { out_->Redraw(); }));
+    const std::string row = E(c.Row);
+    const size_t at = sent.find(row);
+    ASSERT_NE(at, std::string::npos) << testing::PrintToString(sent);
+    EXPECT_EQ(sent.substr(at + row.size(), c.Sent.size()), E(c.Sent));
+    EXPECT_TRUE(sent.ends_with(E(c.Tail))) << testing::PrintToString(sent.substr(sent.size() - 100));
+    EXPECT_EQ(out_->Defaults, c.After);
+    EXPECT_EQ(out_->TextAttr, attr);
+    EXPECT_EQ(Join(Do([this] { out_->Redraw(); })), sent);
+  }
 }
 
 }  // namespace

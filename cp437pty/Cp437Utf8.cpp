@@ -107,6 +107,8 @@ void Cp437ToUtf8::Step(uint8_t Byte, std::string& Out) {
           state_ = State::Csi;
         else if (Byte == 'P' || Byte == 'X' || Byte == '^' || Byte == '_')
           state_ = State::String;
+        else if (Byte == ']')
+          state_ = State::TextString;  // an OSC: its string is a title, text to translate
         else if (Byte < 0x30)
           state_ = State::EscapeIntermediate;
         else

@@ -52,7 +52,7 @@ BashShell::~BashShell() {
 
 bool BashShell::Start(RunOptions terminal, const std::vector<std::string>& vars) {
   terminal.Args = {"--norc", "--noprofile", "-i"};
-  terminal.Emulated = false;
+  terminal.Native = true;
   for (const char* var : {"PATH=/usr/local/bin:/usr/bin:/bin", "PS1=bash$ ", "HISTFILE=",
                           "INPUTRC=/dev/null", "HOME=/nonexistent"})
     terminal.Env.push_back(var);

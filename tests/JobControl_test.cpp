@@ -55,17 +55,24 @@ RunOptions JobOptions(const JobCase& c) {
 
 // The first cell where two screens differ as a reader sees them: letters in
 // either case (the bar's animation goes on), a cell never written as a
-// blank. Empty when none does.
+// blank, colours whole: the attribute and whether each colour is the
+// terminal's default (grey on black set by 37;40 and the default grey on
+// black look alike here, but not on a terminal that is dark on light).
+// Empty when none does.
 std::string FirstDifference(const Cells& a, const Cells& b) {
   if (a.Cols != b.Cols || a.Rows != b.Rows) return "another size";
   auto lower = [](char32_t c) -> char32_t { return c == 0 ? ' ' : c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  auto describe = [](const Cells& s, int col, int row) {
+    return "U+" + std::to_string(s.CharAt(col, row)) + " attr " + std::to_string(s.AttrAt(col, row)) +
+           (s.DefaultFgAt(col, row) ? " default" : " set") + " fg" +
+           (s.DefaultBgAt(col, row) ? " default" : " set") + " bg";
+  };
   for (int row = 1; row <= a.Rows; ++row)
     for (int col = 1; col <= a.Cols; ++col)
-      if (lower(a.CharAt(col, row)) != lower(b.CharAt(col, row)) || a.AttrAt(col, row) != b.AttrAt(col, row))
-        return "(" + std::to_string(col) + ", " + std::to_string(row) + "): U+" +
-               std::to_string(a.CharAt(col, row)) + " attr " + std::to_string(a.AttrAt(col, row)) +
-               " then U+" + std::to_string(b.CharAt(col, row)) + " attr " +
-               std::to_string(b.AttrAt(col, row));
+      if (lower(a.CharAt(col, row)) != lower(b.CharAt(col, row)) || a.AttrAt(col, row) != b.AttrAt(col, row) ||
+          a.DefaultFgAt(col, row) != b.DefaultFgAt(col, row) || a.DefaultBgAt(col, row) != b.DefaultBgAt(col, row))
+        return "(" + std::to_string(col) + ", " + std::to_string(row) + "): " + describe(a, col, row) + " then " +
+               describe(b, col, row);
   return "";
 }
 
@@ -226,6 +233,34 @@ TEST_P(MagazineUnderBash, ComesBackAfterBgAndFg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, MagazineUnderBash, testing::ValuesIn(kBashJobs), named_cases::CaseName);
+
+// Over the tracks menu, whose cells are drawn in set colours and in the
+// terminal's defaults side by side, each cell comes back after fg in the
+// colours it was drawn in.
+TEST(MagazineUnderBash, ComesBackInTheColoursItWasDrawnIn) {
+  BashShell sh;
+  ASSERT_TRUE(sh.Start(RunOptions{}, MagazineVars()));
+  VtHarness& h = sh.Term();
+  sh.Type("$Q");
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
+  h.Send("t");
+  ASSERT_TRUE(h.WaitUntil([&] { return TracksMenuShows(h, 0); }, "the tracks menu"));
+  h.WaitQuiet(300, 1000);
+  const pid_t job = sh.Job();
+  const Cells before = h.Screen();
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(h.WaitForText("Stopped"));
+  ASSERT_TRUE(sh.WaitForPrompt());
+  sh.Type("fg");
+  ASSERT_TRUE(h.WaitUntil([&] { return FirstDifference(before, h.Screen()).empty(); },
+                          "each cell as before the stop, in its default or set colours"))
+      << FirstDifference(before, h.Screen());
+  h.Send("x");
+  ASSERT_TRUE(h.WaitForRawOutput("thanks for reading kestrel magazine"));
+  ASSERT_TRUE(sh.WaitForPrompt());
+  EXPECT_EQ(sh.Value("$?"), "0");
+  EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});
+}
 
 struct StartBehindCase {
   const char* Name;

@@ -11,11 +11,6 @@
 namespace vt {
 namespace {
 
-const Bar kTracksBar{6, 2, 35, {"k e s t r e l   t h e m e", "n i g h t   c a r r i e r",
-                                "b l o c k   s h a d o w s", "d i a l   t o n e",
-                                "l a s t   c a l l e r", "[ c l o s e ]"}};
-constexpr Colours kTracksColours{0x4E, 0x4C};  // yellow on red, light red on red
-
 class Magazine {
  public:
   explicit Magazine(std::vector<std::string> args = {"--silent"}) { started = h.Start(QUIRE_BINARY, args); }
@@ -32,10 +27,7 @@ class Magazine {
                        "the main menu with entry " + std::to_string(high) + " highlighted");
   }
 
-  bool TracksShow(int high) const {
-    return h.RowText(1).substr(10, 9) == "Tracks..." &&
-           BarShows(h, kTracksBar, high, kTracksColours);
-  }
+  bool TracksShow(int high) const { return TracksMenuShows(h, high); }
 
   bool WaitTracks(int high) {
     return h.WaitUntil([&] { return TracksShow(high); },

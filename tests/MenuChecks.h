@@ -47,6 +47,11 @@ inline Bar SectionBar(const TArticleEntry* entries) {
 constexpr Colours kArticlesAnsi{0x0A, 0x02};
 constexpr Colours kTutorsAnsi{0x0C, 0x04};
 
+inline const Bar kTracksBar{6, 2, 35, {"k e s t r e l   t h e m e", "n i g h t   c a r r i e r",
+                                       "b l o c k   s h a d o w s", "d i a l   t o n e",
+                                       "l a s t   c a l l e r", "[ c l o s e ]"}};
+constexpr Colours kTracksColours{0x4E, 0x4C};  // yellow on red, light red on red
+
 // The bar shows its labels padded to its width, entry High in the high
 // colour on every cell and the others in the normal one; the letters may be
 // in either case (the animation).
@@ -59,6 +64,11 @@ inline bool BarShows(const VtHarness& h, const Bar& bar, int high, Colours colou
       if (h.AttrAt(col, bar.Y + i) != (i == high ? colours.High : colours.Normal)) return false;
   }
   return true;
+}
+
+// The tracks menu over the main menu, under its header.
+inline bool TracksMenuShows(const VtHarness& h, int high) {
+  return h.RowText(1).substr(10, 9) == "Tracks..." && BarShows(h, kTracksBar, high, kTracksColours);
 }
 
 }  // namespace vt

@@ -170,7 +170,7 @@ bool VtHarness::Start(const std::string& program, const RunOptions& options) {
     const char* value = std::getenv(name);
     if (value && !given(name)) env.push_back(std::string(name) + "=" + value);
   }
-  std::vector<std::string> words = options.Emulated ? CommandLine(program) : std::vector<std::string>{program};
+  std::vector<std::string> words = options.Native ? std::vector<std::string>{program} : CommandLine(program);
   words.insert(words.end(), options.Args.begin(), options.Args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());

@@ -86,9 +86,9 @@ struct RunOptions {
   std::vector<int> Ignored;
   std::vector<int> Closed;
   unsigned AlarmSeconds = 0;
-  // False: Program is one of this machine's (a shell), run as it is, also in
-  // a cross build.
-  bool Emulated = true;
+  // A program of this machine (a shell), not of the build: in a cross build
+  // it starts without the emulator.
+  bool Native = false;
 };
 
 bool SameTermios(const termios& a, const termios& b);

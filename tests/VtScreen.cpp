@@ -31,6 +31,12 @@ constexpr char32_t kCp437High[] =
     U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 static_assert(sizeof(kCp437High) / sizeof(char32_t) == 129);
 
+VTermScreenCell CellAt(VTerm* vt, int col, int row) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vterm_obtain_screen(vt), VTermPos{row - 1, col - 1}, &cell);
+  return cell;
+}
+
 uint8_t PcColour(const VTermColor& c, bool isDefault, uint8_t fallback) {
   if (isDefault || !VTERM_COLOR_IS_INDEXED(&c)) return fallback;
   uint8_t idx = c.indexed.idx;
@@ -82,9 +88,7 @@ void VtScreen::Feed(const char* data, size_t len) {
 
 char32_t VtScreen::CodePointAt(int col, int row) const {
   if (col < 1 || col > cols_ || row < 1 || row > rows_) return 0;
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
-  return cell.chars[0];
+  return CellAt(vt_, col, row).chars[0];
 }
 
 uint8_t VtScreen::CharAt(int col, int row) const {
@@ -102,8 +106,7 @@ uint8_t VtScreen::CharAt(int col, int row) const {
 
 uint8_t VtScreen::AttrAt(int col, int row) const {
   if (col < 1 || col > cols_ || row < 1 || row > rows_) return 0;
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, col - 1}, &cell);
+  const VTermScreenCell cell = CellAt(vt_, col, row);
   uint8_t fg = PcColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), 7);
   uint8_t bg = PcColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), 0);
   if (cell.attrs.reverse) std::swap(fg, bg);  // the colours the cell shows
@@ -112,6 +115,18 @@ uint8_t VtScreen::AttrAt(int col, int row) const {
   uint8_t attr = static_cast<uint8_t>(fg | (bg << 4));
   if (cell.attrs.blink) attr |= 0x80;
   return attr;
+}
+
+bool VtScreen::DefaultFgAt(int col, int row) const {
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return true;
+  const VTermScreenCell cell = CellAt(vt_, col, row);
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
+}
+
+bool VtScreen::DefaultBgAt(int col, int row) const {
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return true;
+  const VTermScreenCell cell = CellAt(vt_, col, row);
+  return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
 std::string VtScreen::RowText(int row) const {
@@ -165,6 +180,8 @@ Cells VtScreen::Snapshot() const {
     for (int col = 1; col <= cols_; ++col) {
       c.Chars.push_back(CodePointAt(col, row));
       c.Attrs.push_back(AttrAt(col, row));
+      c.DefaultFg.push_back(DefaultFgAt(col, row));
+      c.DefaultBg.push_back(DefaultBgAt(col, row));
     }
   return c;
 }

@@ -18,14 +18,20 @@ inline constexpr int kCols = 80;
 inline constexpr int kRows = 25;
 
 // A screen read back, cell by cell: what each holds (as CodePointAt gives
-// it) and its colours (as AttrAt gives them).
+// it) and its colours (as AttrAt gives them, and whether they are the
+// terminal's defaults, as DefaultFgAt and DefaultBgAt give it).
 struct Cells {
   int Cols = 0;
   int Rows = 0;
   std::vector<char32_t> Chars;  // row by row from (1, 1)
   std::vector<uint8_t> Attrs;
-  char32_t CharAt(int col, int row) const { return Chars[size_t((row - 1) * Cols + col - 1)]; }
-  uint8_t AttrAt(int col, int row) const { return Attrs[size_t((row - 1) * Cols + col - 1)]; }
+  std::vector<bool> DefaultFg;
+  std::vector<bool> DefaultBg;
+  char32_t CharAt(int col, int row) const { return Chars[Index(col, row)]; }
+  uint8_t AttrAt(int col, int row) const { return Attrs[Index(col, row)]; }
+  bool DefaultFgAt(int col, int row) const { return DefaultFg[Index(col, row)]; }
+  bool DefaultBgAt(int col, int row) const { return DefaultBg[Index(col, row)]; }
+  size_t Index(int col, int row) const { return size_t((row - 1) * Cols + col - 1); }
 };
 
 class VtScreen {
@@ -61,6 +67,11 @@ class VtScreen {
   // 0x20. 0 when never written.
   char32_t CodePointAt(int col, int row) const;
   uint8_t AttrAt(int col, int row) const;
+  // Whether the cell's foreground (background) is the terminal's default
+  // colour rather than one a colour code set: attribute 7 either way, but
+  // not the same on a terminal whose defaults are not grey on black.
+  bool DefaultFgAt(int col, int row) const;
+  bool DefaultBgAt(int col, int row) const;
   std::string RowText(int row) const;  // every cell of the row: 80 on 80 columns
   bool ScreenContains(std::string_view text) const;
   int CursorCol() const;

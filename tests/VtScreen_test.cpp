@@ -35,6 +35,32 @@ TEST(VtScreen, ResetBlanksTheScreenAndTheColours) {
   EXPECT_EQ(s.CursorRow(), 1);
 }
 
+// Grey on black set by a colour code is not the default grey on black; a
+// cleared cell takes the colours of the moment, and 39 and 49 give the
+// defaults back.
+TEST(VtScreen, TellsDefaultColoursFromSetOnes) {
+  VtScreen s;
+  s.Feed("a\x1b[0;37;40mb\x1b[33mc\x1b[39;44md\x1b[49me\x1b[0;30;47m\x1b[K");
+  struct Case {
+    int Col;
+    uint8_t Attr;
+    bool Fg, Bg;
+  } cases[] = {
+      {1, 0x07, true, true},   {2, 0x07, false, false}, {3, 0x06, false, false},
+      {4, 0x17, true, false},  {5, 0x07, true, true},   {6, 0x70, false, false},
+      {80, 0x70, false, false},
+  };
+  const Cells snapshot = s.Snapshot();
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.AttrAt(c.Col, 1), c.Attr) << c.Col;
+    EXPECT_EQ(s.DefaultFgAt(c.Col, 1), c.Fg) << c.Col;
+    EXPECT_EQ(s.DefaultBgAt(c.Col, 1), c.Bg) << c.Col;
+    EXPECT_EQ(snapshot.DefaultFgAt(c.Col, 1), c.Fg) << c.Col;
+    EXPECT_EQ(snapshot.DefaultBgAt(c.Col, 1), c.Bg) << c.Col;
+  }
+  EXPECT_TRUE(s.DefaultFgAt(1, 2) && s.DefaultBgAt(1, 2));  // never written
+}
+
 TEST(VtScreen, Utf8ModeTakesTheBytesAsTheyAre) {
   VtScreen s;
   s.SetUtf8(true);
