@@ -4,20 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 namespace vt {
 
 namespace {
 
 constexpr std::string_view kPrompt = "bash$ ";
-
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  std::vector<pid_t> children;
-  for (pid_t child; in >> child;) children.push_back(child);
-  return children;
-}
 
 // Pid's descendants, children before theirs.
 void AddDescendants(pid_t pid, std::vector<pid_t>& all) {
@@ -27,12 +19,12 @@ void AddDescendants(pid_t pid, std::vector<pid_t>& all) {
   }
 }
 
+}  // namespace
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
-
-}  // namespace
 
 std::string Words(const std::vector<std::string>& commandLine) {
   std::string words;

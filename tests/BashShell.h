@@ -45,7 +45,10 @@ class BashShell {
   int asked_ = 0;
 };
 
-// The words of Command line as one, to be put in a variable and typed as
+// S without the blanks at its end (a row of the screen as bash left it).
+std::string TrimRight(std::string s);
+
+// The words of CommandLine as one, to be put in a variable and typed as
 // an unquoted $NAME: the build's emulator first, in a cross build.
 std::string Words(const std::vector<std::string>& commandLine);
 

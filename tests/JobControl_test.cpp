@@ -132,10 +132,7 @@ TEST_P(MagazineJob, GivesTheTerminalBackAndComesBackAfterFg) {
       << FirstDifference(before, h.Screen());
   EXPECT_EQ(h.ScrollsWholeScreen(), c.Rows <= 25);
 
-  h.Send(keys::Down);
-  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
-  h.Send(keys::Esc);
-  ASSERT_TRUE(h.WaitForText("thanks for reading kestrel magazine"));
+  ASSERT_NO_FATAL_FAILURE(MenuMovesAndLeaves(h));
   ExpectCleanEnd(h, 0);
 }
 
@@ -171,11 +168,6 @@ bool PlacesTheCursor(const VtHarness& h, size_t offset) {
     if (end < out.size() && (out[end] == 'H' || out[end] == 'J')) return true;
   }
   return false;
-}
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 // The row whose text starts with Start; 0 when none does.
@@ -221,10 +213,7 @@ TEST_P(MagazineUnderBash, ComesBackAfterBgAndFg) {
       << FirstDifference(before, h.Screen());
   EXPECT_EQ(h.ScrollsWholeScreen(), c.Rows <= 25);
 
-  h.Send(keys::Down);
-  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
-  h.Send(keys::Esc);
-  ASSERT_TRUE(h.WaitForRawOutput("thanks for reading kestrel magazine"));
+  ASSERT_NO_FATAL_FAILURE(MenuMovesAndLeaves(h));
   ASSERT_TRUE(sh.WaitForPrompt());
   EXPECT_EQ(sh.Value("$?"), "0");
   EXPECT_EQ(sh.Settings(), settings);
@@ -295,10 +284,7 @@ TEST_P(MagazineStartedBehind, WaitsForFg) {
   EXPECT_FALSE(h.ScreenContains("command not found")) << h.Dump();
   sh.Type("fg");
   ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 0); }, "the main menu"));
-  h.Send(keys::Down);
-  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
-  h.Send(keys::Esc);
-  ASSERT_TRUE(h.WaitForRawOutput("thanks for reading kestrel magazine"));
+  ASSERT_NO_FATAL_FAILURE(MenuMovesAndLeaves(h));
   ASSERT_TRUE(sh.WaitForPrompt());
   EXPECT_EQ(sh.Value("$?"), "0");
   EXPECT_EQ(h.TmpDirEntries(), std::vector<std::string>{});

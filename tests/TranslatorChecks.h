@@ -33,6 +33,16 @@ inline bool MainMenuShows(const VtHarness& h, int high) {
   return BarShows(h, kMainBar, high, kMainAnsi);
 }
 
+// The main menu takes keys: Down moves its bar on, Esc leaves through the
+// exit screen. That screen stays a second, so it is looked for in the
+// output: a loaded machine may read it and the clear after it at once.
+inline void MenuMovesAndLeaves(VtHarness& h) {
+  h.Send(keys::Down);
+  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
+  h.Send(keys::Esc);
+  ASSERT_TRUE(h.WaitForRawOutput("thanks for reading kestrel magazine"));
+}
+
 inline void ExpectCleanEnd(VtHarness& h, int code) {
   const ExitStatus s = h.WaitExit();
   EXPECT_TRUE(s.Exited && s.Code == code) << s.Describe() << "\n" << h.Dump();

@@ -438,11 +438,16 @@ std::vector<std::string> CommandLine(const std::string& program) {
   return words;
 }
 
-pid_t ChildOf(pid_t pid) {
+std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t child = -1;
-  in >> child;
-  return child;
+  std::vector<pid_t> children;
+  for (pid_t child; in >> child;) children.push_back(child);
+  return children;
+}
+
+pid_t ChildOf(pid_t pid) {
+  const std::vector<pid_t> children = ChildrenOf(pid);
+  return children.empty() ? -1 : children.front();
 }
 
 char StateOf(pid_t pid) {

@@ -97,6 +97,8 @@ std::string TermiosDiff(const termios& before, const termios& after);
 // The words that start Program: the build's emulator first, in a cross build.
 std::vector<std::string> CommandLine(const std::string& program);
 
+// The pids of Pid's children, oldest first.
+std::vector<pid_t> ChildrenOf(pid_t pid);
 // The pid of Pid's first child; -1 when it has none.
 pid_t ChildOf(pid_t pid);
 

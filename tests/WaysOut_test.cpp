@@ -99,10 +99,7 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
   const pid_t magazine = MagazinePid(h, translated);
   for (int sig : {SIGTERM, SIGHUP}) kill(magazine, sig);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  h.Send(keys::Down);
-  ASSERT_TRUE(h.WaitUntil([&] { return MainMenuShows(h, 1); }, "the bar one down"));
-  h.Send(keys::Esc);
-  ASSERT_TRUE(h.WaitForText("thanks for reading kestrel magazine"));
+  ASSERT_NO_FATAL_FAILURE(MenuMovesAndLeaves(h));
   ExpectCleanEnd(h, 0);
 }
 

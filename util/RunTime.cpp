@@ -54,8 +54,8 @@ void WriteAll(int fd, const char* s, size_t n) {
   }
 }
 
-// Every signal whose default ends the process, but SIGKILL, SIGPIPE (a
-// failed write ends the run instead) and the real-time ones.
+// The signals whose default ends the process, but SIGKILL and SIGPIPE (a
+// failed write ends the run instead); the real-time ones come on top.
 constexpr int kEnding[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
                            SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGXCPU, SIGXFSZ,   SIGSYS,
                            SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGSTKFLT};
