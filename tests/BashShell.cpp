@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace vt {
 
 namespace {
@@ -45,9 +44,10 @@ BashShell::~BashShell() {
 bool BashShell::Start(RunOptions terminal, const std::vector<std::string>& vars) {
   terminal.Args = {"--norc", "--noprofile", "-i"};
   terminal.Native = true;
-  for (const char* var : {"PATH=/usr/local/bin:/usr/bin:/bin", "PS1=bash$ ", "HISTFILE=",
-                          "INPUTRC=/dev/null", "HOME=/nonexistent"})
+  for (const char* var : {"PATH=/usr/local/bin:/usr/bin:/bin", "HISTFILE=", "INPUTRC=/dev/null",
+                          "HOME=/nonexistent"})
     terminal.Env.push_back(var);
+  terminal.Env.push_back("PS1=" + std::string(kPrompt));
   terminal.Env.insert(terminal.Env.end(), vars.begin(), vars.end());
   return h_.Start("/bin/bash", terminal) && WaitForPrompt();
 }
